@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Drive letters mapped to directories, the drives' roots. 'c' is the user's home; 'd', 'e', ...
+// are the mount points of the other mounted filesystems on block devices, in mount-point
+// order. QUORVEX_DRIVES ("c=/srv/bench;x=/mnt/usb") replaces the table with exactly the
+// letters it lists.
+struct DriveEntry {
+    char chLetter;        // lower case
+    std::string strRoot;  // absolute directory, no trailing slash (except "/")
+};
+
+class DriveTable {
+public:
+    // The table of this process, built on first use. A malformed QUORVEX_DRIVES is refused
+    // with one message (through Messages()) naming the entry, and the system's table is used.
+    static const DriveTable& Current();
+    // Rebuilds Current() from the environment (tests change QUORVEX_DRIVES between cases).
+    static void Reload();
+
+    // Parses a QUORVEX_DRIVES value; on a malformed value returns false and sets strError.
+    static bool Parse(const std::string& value, DriveTable& table, std::string& strError);
+    // The system's table: home as 'c', then the block-device filesystems.
+    static DriveTable FromSystem();
+
+    const std::vector<DriveEntry>& Entries() const { return m_aEntries; }  // sorted by letter
+    const DriveEntry* Find(char chLetter) const;                          // case-insensitive
+
+    // The direct-I/O alignment the filesystem at the root requires (statx STATX_DIOALIGN,
+    // else the backing device's logical block size, else 512).
+    static uint32_t SectorSize(const std::string& strRoot);
+
+    std::vector<DriveEntry> m_aEntries;
+};

@@ -1,0 +1,121 @@
+#pragma once
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "document/BenchDoc.h"
+#include "engine/TestFile.h"
+
+class QPainter;
+class QPixmap;
+class QPrinter;
+class CStopDlg;
+
+// Chart geometry in window coordinates of the view; arithmetic on it wraps modulo 2^16.
+struct CHART_LAYOUT {
+    uint16_t x, y, cx, cy;
+    uint16_t yFirstBar, cyBar, cyRows, cyReadOffset;
+    uint16_t cxClip, cyClip;
+};
+
+extern const uint32_t g_adwFullScale[12];
+extern const char* const g_apszXferSize[15];
+
+// What the view needs of the frame around it: commands posted to it (a queued call).
+class CommandTarget {
+public:
+    virtual ~CommandTarget() = default;
+    virtual void OnCommand(int nID) = 0;
+};
+
+// The form view: the settings controls, the results chart and table, the run, printing.
+// Its operations are split over several files by concern:
+//   BenchView.cpp          form, handlers, OnInitialUpdate, OnUpdate, resize to fit
+//   BenchViewChart.cpp     chart, table, full scale
+//   BenchViewRun.cpp       OnStart, WriteLogFile
+//   BenchViewAdapters.cpp  adapter and stripe-group lists
+//   BenchViewPrint.cpp     capture and printing
+class CBenchView : public QWidget, public FormTextSource {
+    Q_OBJECT
+public:
+    explicit CBenchView(CBenchDoc* pDocument, QWidget* pParent = nullptr);
+    ~CBenchView() override;
+
+    CBenchDoc* GetDocument() const { return m_pDocument; }
+    void SetCommandTarget(CommandTarget* pTarget) { m_pCommandTarget = pTarget; }
+    // Queues the command for the frame, as a posted WM_COMMAND would be.
+    void PostCommand(int nID);
+
+    // Controls by their identifier; every control's objectName is its identifier.
+    QWidget* control(int nID) const;
+    template <class T> T* control(int nID) const { return qobject_cast<T*>(control(nID)); }
+    QString GetDlgItemText(int nID) const;
+    void SetDlgItemText(int nID, const QString& strText);
+    std::string GetFormText(int nID) const override;   // code page 936
+
+    // Form.
+    void OnInitialUpdate();
+    void OnUpdate();
+    void OnSelchangeDrive();
+    void OnSelchangeXferFrom();
+    void OnSelchangeXferTo();
+    void OnSelchangeTotalLength();
+    void OnDirectIO();
+    void OnForceWrite();
+    void OnSelchangeQueueDepth();
+    void OnSelchangePattern();
+    void OnIoModeClicked();
+    void OnContinuousClicked();
+    void OnTextChanged();
+    void OnResizeToFit();
+    bool OnUpdateResizeToFit() const { return m_bResized; }
+    bool SelectDocumentDrive();
+
+    // Chart and table.
+    CHART_LAYOUT GetChartLayout() const;
+    void DrawRateBar(int nIndex, QPainter* pDC);   // nullptr: repaint just that bar now
+    void RedrawChart();
+    void SetFullScale(uint32_t dwFullScale);
+    void UpdateMaxRate(uint32_t dwRate);
+    void OnScaleFactor();
+    void OnDraw(QPainter& dc, const QRect& rcClip);
+    void UpdateResults();                           // the results steps of OnUpdate
+
+    // Run and log.
+    void OnStart();
+    void WriteLogFile(const char* pszMessage);      // UTF-8 message, or nullptr for the error dump
+
+    // Adapters and stripe groups.
+    void FillAdapterLists();
+    void OnSelchangeAdapter();
+    void OnSelchangeStripeGroup();
+
+    // Printing.
+    bool OnPreparePrinting(QPrinter& printer);
+    bool CaptureFrame();
+    void OnPrint(QPainter& painter, QPrinter& printer);
+
+    // Members (names as the program has always had them).
+    QRect m_rcNormal;
+    bool m_bResized = false;
+    int32_t m_nUpdating = 0;
+    uint32_t m_dwFullScale = 10000000;
+    QRect m_rcReadKey, m_rcWriteKey;
+    int32_t m_nScaleIndex = -1;
+    CHART_LAYOUT m_Layout{};
+    CStopDlg* m_pStopDlg = nullptr;
+    CTestFile m_TestFile;
+    std::unique_ptr<QPixmap> m_pCapture;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+
+private:
+    CBenchDoc* m_pDocument;
+    CommandTarget* m_pCommandTarget = nullptr;
+    std::map<int, QWidget*> m_controls;
+};
