@@ -84,13 +84,16 @@ public:
     void OnScaleFactor();
     void OnDraw(QPainter& dc, const QRect& rcClip);
     void UpdateResults();                           // the results steps of OnUpdate
+    void SetAxisLabels(uint32_t dwFullScale);       // the axis labels 1053..1063 only
 
     // Run and log.
     void OnStart();
     void WriteLogFile(const char* pszMessage);      // UTF-8 message, or nullptr for the error dump
 
     // Adapters and stripe groups.
-    void FillAdapterLists();
+    // Fills 1010 and 1019 (once per program run); false when discovery failed and the
+    // exit command was posted.
+    bool FillAdapterLists();
     void OnSelchangeAdapter();
     void OnSelchangeStripeGroup();
 
@@ -98,6 +101,10 @@ public:
     bool OnPreparePrinting(QPrinter& printer);
     bool CaptureFrame();
     void OnPrint(QPainter& painter, QPrinter& printer);
+    void OnFilePrint();          // 57607: the print dialog
+    void OnFilePrintDirect();    // 57608: the default printer (or a PDF), no dialog
+    void OnFilePrintPreview();   // 57609
+    static void OnFilePrintSetup(QWidget* pParent);   // 57606
 
     // Members (names as the program has always had them).
     QRect m_rcNormal;
