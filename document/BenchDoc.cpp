@@ -1,9 +1,138 @@
-// Placeholder until the document lands.
 #include "document/BenchDoc.h"
+
+#include <QSaveFile>
+#include <QString>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
+#include "engine/Globals.h"
+#include "platform/MessageService.h"
+#include "platform/OsVersion.h"
+#include "view/Resource.h"
+
+namespace {
+
+constexpr const char* UNTITLED = "无标题";
+
+// The whole file, or the errno that stopped opening or reading it.
+int ReadWholeFile(const std::string& strPath, std::string& strBytes)
+{
+    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int nError = 0;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            strBytes.append(buf, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            nError = errno;
+            break;
+        }
+    }
+    close(fd);
+    return nError;
+}
+
+void ReportFileError(const std::string& strPath, int nError)
+{
+    if (nError == ENOENT)
+        Messages().Show(strPath + " 没有找到.", MessageIcon::Exclamation);
+    else
+        Messages().Show("无法打开 " + strPath + ": " + std::strerror(nError) + ".", MessageIcon::Exclamation);
+}
+
+}
 
 CBenchDoc::CBenchDoc() = default;
 CBenchDoc::~CBenchDoc() = default;
-bool CBenchDoc::OnNewDocument() { return true; }
-bool CBenchDoc::OnOpenDocument(const std::string&) { return false; }
-bool CBenchDoc::OnSaveDocument(const std::string&) { return false; }
-void CBenchDoc::SetPathName(const std::string& strPath) { m_strPathName = strPath; }
+
+bool CBenchDoc::OnNewDocument()
+{
+    m_strPathName.clear();
+    m_strTitle = UNTITLED;
+    m_bModified = false;
+    SetDefaults(IsNtFamily());
+    return true;
+}
+
+bool CBenchDoc::OnOpenDocument(const std::string& strPath)
+{
+    m_bReadBegan = false;
+    const std::string strEnding = NameEnding(strPath);
+    if (strEnding != "tst" && strEnding != "bmk") {
+        Messages().Show("文件无效.", MessageIcon::Stop);
+        return false;
+    }
+    std::string strBytes;
+    if (const int nError = ReadWholeFile(strPath, strBytes)) {
+        ReportFileError(strPath, nError);
+        return false;
+    }
+    SetModifiedFlag(true);
+    if (!strBytes.empty()) {
+        m_bReadBegan = true;
+        try {
+            ByteReader ar(strBytes, strPath);
+            Serialize(ar);
+        } catch (const ArchiveError&) {
+            Messages().Show("意外的文件格式.", MessageIcon::Exclamation);
+            return false;
+        }
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CBenchDoc::OnSaveDocument(const std::string& strPath)
+{
+    if (NameEnding(strPath) != "bmk" && !g_bBatchMode) {
+        Messages().Show("请保存测试结果为\nBenchmark 结果 (*.bmk)", MessageIcon::Stop);
+        return false;
+    }
+    ByteWriter ar;
+    Serialize(ar);
+    const std::string& strBytes = ar.Bytes();
+    // The old file stays until the new one is complete and on disk; an uncommitted
+    // QSaveFile removes its temporary file.
+    QSaveFile file(QString::fromStdString(strPath));
+    const bool bSaved = file.open(QIODevice::WriteOnly) &&
+                        file.write(strBytes.data(), static_cast<qint64>(strBytes.size())) ==
+                            static_cast<qint64>(strBytes.size()) &&
+                        CommitFile(file);
+    if (!bSaved) {
+        Messages().Show("保存文档失败.", MessageIcon::Stop);
+        return false;
+    }
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CBenchDoc::CommitFile(QSaveFile& file) { return file.commit(); }
+
+void CBenchDoc::Serialize(ByteReader& ar) { ReadBenchRecord(*this, ar); }
+
+void CBenchDoc::Serialize(ByteWriter& ar)
+{
+    if (m_pFormTexts) {
+        m_strDescription = m_pFormTexts->GetFormText(IDC_DESCRIPTION);
+        m_strMinutes = m_pFormTexts->GetFormText(IDC_MINUTES);
+        m_strAdapter = m_pFormTexts->GetFormText(IDC_ADAPTER);
+        m_strStripeGroup = m_pFormTexts->GetFormText(IDC_STRIPE_GROUP);
+    }
+    WriteBenchRecord(*this, ar);
+}
+
+void CBenchDoc::SetPathName(const std::string& strPath)
+{
+    m_strPathName = strPath;
+    const size_t nSlash = strPath.find_last_of('/');
+    m_strTitle = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+}
