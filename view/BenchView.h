@@ -79,12 +79,12 @@ public:
     CHART_LAYOUT GetChartLayout() const;
     void DrawRateBar(int nIndex, QPainter* pDC);   // nullptr: repaint just that bar now
     void RedrawChart();
-    void SetFullScale(uint32_t dwFullScale);
+    void SetFullScale(uint64_t dwFullScale);
     void UpdateMaxRate(uint32_t dwRate);
     void OnScaleFactor();
     void OnDraw(QPainter& dc, const QRect& rcClip);
     void UpdateResults();                           // the results steps of OnUpdate
-    void SetAxisLabels(uint32_t dwFullScale);       // the axis labels 1053..1063 only
+    void SetAxisLabels(uint64_t dwFullScale);       // the axis labels 1053..1063 only
 
     // Run and log.
     void OnStart();
@@ -110,7 +110,7 @@ public:
     QRect m_rcNormal;
     bool m_bResized = false;
     int32_t m_nUpdating = 0;
-    uint32_t m_dwFullScale = 10000000;
+    uint64_t m_dwFullScale = 10000000;   // 64 bits: rates above 2,000,000,000 need 5,000,000,000
     QRect m_rcReadKey, m_rcWriteKey;
     int32_t m_nScaleIndex = -1;
     CHART_LAYOUT m_Layout{};
