@@ -120,9 +120,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;   // Enter presses the default button
 
 private:
     CBenchDoc* m_pDocument;
     CommandTarget* m_pCommandTarget = nullptr;
     std::map<int, QWidget*> m_controls;
+
+    // Form (BenchView.cpp).
+    void CreateControls();
+    void FillDriveList();
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes
+    bool m_bFitting = false;   // a resize to fit is in progress
 };
