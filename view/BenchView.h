@@ -98,7 +98,8 @@ public:
     void OnSelchangeStripeGroup();
 
     // Printing.
-    bool OnPreparePrinting(QPrinter& printer);
+    // Captures the frame; with bDialog also asks where to print (false: cancelled).
+    bool OnPreparePrinting(QPrinter& printer, bool bDialog);
     bool CaptureFrame();
     void OnPrint(QPainter& painter, QPrinter& printer);
     void OnFilePrint();          // 57607: the print dialog

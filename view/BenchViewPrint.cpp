@@ -1,10 +1,196 @@
-// Placeholder until printing lands.
-#include "view/BenchView.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPixmap>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QWindow>
 
-bool CBenchView::OnPreparePrinting(QPrinter&) { return false; }
-bool CBenchView::CaptureFrame() { return false; }
-void CBenchView::OnPrint(QPainter&, QPrinter&) {}
-void CBenchView::OnFilePrint() {}
-void CBenchView::OnFilePrintDirect() {}
-void CBenchView::OnFilePrintPreview() {}
-void CBenchView::OnFilePrintSetup(QWidget*) {}
+#include "engine/Globals.h"
+#include "platform/MessageService.h"
+#include "view/BenchView.h"
+#include "view/PrintLayout.h"
+
+namespace {
+
+// One printer for the whole program, so that the print setup's choice holds for every later
+// print. Released with the application object, while print support is still there.
+QPrinter& ThePrinter()
+{
+    static QPrinter* s_pPrinter = nullptr;
+    if (!s_pPrinter) {
+        s_pPrinter = new QPrinter(QPrinter::HighResolution);
+        qAddPostRoutine([] {
+            delete s_pPrinter;
+            s_pPrinter = nullptr;
+        });
+    }
+    return *s_pPrinter;
+}
+
+// Where the page goes when no printer is configured: beside the document, or in the home
+// folder for one never saved.
+QString PdfPathFor(const CBenchDoc& doc)
+{
+    const QString strPath = QString::fromStdString(doc.GetPathName());
+    if (strPath.isEmpty()) {
+        QString strTitle = QString::fromStdString(doc.GetTitle());
+        if (strTitle.isEmpty())
+            strTitle = QStringLiteral("Quorvex");
+        return QDir::home().filePath(strTitle + QStringLiteral(".pdf"));
+    }
+    const QFileInfo info(strPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+void PrepareTarget(QPrinter& printer, const CBenchDoc& doc)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        return;
+    // Changing the format resets the page set-up, so only when it differs.
+    if (printer.outputFormat() != QPrinter::PdfFormat)
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(PdfPathFor(doc));
+}
+
+// Tells where a file went, or that printing failed. A script has no one to read a message
+// box, and these are not the run's messages that its log keeps.
+void ReportPrinted(const QPrinter& printer, bool bPrinted)
+{
+    const bool bFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (bPrinted && !bFile)
+        return;
+    const QString strTarget = bFile ? QDir::toNativeSeparators(printer.outputFileName()) : printer.printerName();
+    const std::string strText = (bPrinted ? "已打印到 " : "无法打印到 ") + strTarget.toStdString();
+    const MessageIcon icon = bPrinted ? MessageIcon::Information : MessageIcon::Stop;
+    if (g_bBatchMode)
+        StderrMessageService().Show(strText, icon);
+    else
+        Messages().Show(strText, icon);
+}
+
+// Runs pending events until the frame's window is on the screen and painted; a window that
+// never maps is captured as it is after a short while.
+void PaintFrameNow(QWidget* pFrame)
+{
+    QCoreApplication::processEvents();
+    QWindow* pWindow = pFrame->windowHandle();
+    QElapsedTimer timer;
+    timer.start();
+    while (pWindow && !pWindow->isExposed() && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QCoreApplication::processEvents();
+    pFrame->repaint();
+}
+
+// The frame as the screen shows it, clipped to the screen. Only a platform whose screen
+// holds the pixels can be read back; elsewhere (offscreen, Wayland) the frame paints itself.
+QPixmap GrabFrame(QWidget* pFrame)
+{
+    QScreen* pScreen = pFrame->screen();
+    if (pScreen && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QRect rcScreen = pScreen->geometry();
+        const QRect rcFrame = pFrame->frameGeometry().intersected(rcScreen);
+        if (rcFrame.isEmpty())
+            return {};
+        QPixmap pixmap = pScreen->grabWindow(0, rcFrame.x() - rcScreen.x(), rcFrame.y() - rcScreen.y(),
+                                             rcFrame.width(), rcFrame.height());
+        if (!pixmap.isNull())
+            return pixmap;
+    }
+    return pFrame->grab();
+}
+
+// The one page, written before this returns (the command line ends the program right after).
+bool PrintOnePage(CBenchView& view, QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    view.OnPrint(painter, printer);
+    return painter.end();
+}
+
+}  // namespace
+
+bool CBenchView::OnPreparePrinting(QPrinter& printer, bool bDialog)
+{
+    CaptureFrame();
+    if (!bDialog)
+        return true;
+    QPrintDialog dlg(&printer, window());
+    dlg.setMinMax(1, 1);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool CBenchView::CaptureFrame()
+{
+    m_pCapture = std::make_unique<QPixmap>();
+    QWidget* pFrame = window();
+    pFrame->show();
+    PaintFrameNow(pFrame);
+    *m_pCapture = GrabFrame(pFrame);
+    return true;
+}
+
+// The page's metrics are the paint device's: the printable area in device pixels, with the
+// painter's origin at its top-left corner, and the resolution the painter draws at. The
+// preview's printer reports the same, so the preview shows the printed page.
+void CBenchView::OnPrint(QPainter& painter, QPrinter& printer)
+{
+    if (!m_pCapture)
+        return;
+    const PrintPage page{printer.width(), printer.height(), printer.logicalDpiX(), printer.logicalDpiY()};
+    const PrintRect rc = FitPictureToPage(page, m_pCapture->width(), m_pCapture->height());
+    if (rc.IsEmpty())
+        return;
+    painter.drawPixmap(QRect(int(rc.nLeft), int(rc.nTop), int(rc.nWidth), int(rc.nHeight)), *m_pCapture);
+}
+
+void CBenchView::OnFilePrint()
+{
+    QPrinter& printer = ThePrinter();
+    PrepareTarget(printer, *GetDocument());
+    if (!OnPreparePrinting(printer, true))
+        return;
+    ReportPrinted(printer, PrintOnePage(*this, printer));
+}
+
+void CBenchView::OnFilePrintDirect()
+{
+    QPrinter& printer = ThePrinter();
+    PrepareTarget(printer, *GetDocument());
+    OnPreparePrinting(printer, false);
+    ReportPrinted(printer, PrintOnePage(*this, printer));
+}
+
+void CBenchView::OnFilePrintPreview()
+{
+    QPrinter& printer = ThePrinter();
+    PrepareTarget(printer, *GetDocument());
+    OnPreparePrinting(printer, false);
+    QPrintPreviewDialog dlg(&printer, window());
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    bool bPrinted = true;
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &bPrinted](QPrinter* pPrinter) {
+        QPainter painter(pPrinter);
+        bPrinted = painter.isActive();
+        OnPrint(painter, *pPrinter);
+    });
+    // The preview's own print button prints through the same printer and accepts the dialog.
+    if (dlg.exec() == QDialog::Accepted)
+        ReportPrinted(printer, bPrinted);
+}
+
+void CBenchView::OnFilePrintSetup(QWidget* pParent)
+{
+    QPageSetupDialog dlg(&ThePrinter(), pParent);
+    dlg.exec();
+}
