@@ -1,10 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/AlignedBuffer.h"
+#include "platform/IoEngine.h"
 
 class EventPump;
 
 constexpr int MAX_REQUEST_SLOTS = 10;
 constexpr uint32_t TEST_BUFFER_SIZE = 8388608;   // the largest transfer size
+
+// Makes the request ring of an open file; the default is CreateIoEngine.
+using IoEngineFactory = std::function<std::unique_ptr<IoEngine>(int fd, int nSlots)>;
 
 // The one object through which the benchmark touches the disk: the test file, a write
 // buffer holding the pattern, a read buffer and a ring of request slots.
@@ -29,12 +37,41 @@ public:
 
     // The window's pump (not owned); none means only the stop flag is looked at.
     void SetEventPump(EventPump* pPump) { m_pPump = pPump; }
+    // Tests put a recording engine here; empty restores the default.
+    void SetIoEngineFactory(IoEngineFactory factory) { m_engineFactory = std::move(factory); }
 
     bool m_bNoPump = true;
     uint32_t m_nWritesDone = 0;
     uint32_t m_nReadsDone = 0;
 
 private:
+    friend class TestFileProbe;   // white-box access for the channel's tests
+
+    enum class OpenFailure { AllocWrite, LockWrite, AllocRead, LockRead, Pattern, File, Event, Prealloc };
+    bool FailOpen(OpenFailure failure);
+    bool Transfer(IoOp op, uint32_t dwSize);
+    bool LoadPattern(int nPattern, uint32_t dwSize);
+    void CompareBuffers();
+    bool WaitRequest(int nSlot);
+    int NextSlot();   // -1 when there is none
+    void UndoSlot();
+
+    // Kept across Init: they belong to the window and the tests, not to one run.
     EventPump* m_pPump = nullptr;
+    IoEngineFactory m_engineFactory;
+
+    AlignedBuffer m_WriteBuf;     // holds the test pattern
+    AlignedBuffer m_ReadBuf;      // every read lands here
+    int m_hFile = -1;             // the open test file's descriptor
+    std::unique_ptr<IoEngine> m_pEngine;   // the request ring, overlapped only
+    int m_nNextSlot = 0;
+    int m_nOldestSlot = 0;        // the ring is empty when it equals m_nNextSlot
+    int m_nSlots = 0;
+    bool m_bUnbuffered = false;
+    bool m_bWriteThrough = false;
+    bool m_bOverlappedIO = false;
+    bool m_bCompareData = false;
+    uint32_t m_dwNextOffset = 0;  // overlapped offsets are 32-bit
+    uint64_t m_qwFilePos = 0;     // the synchronous channel's file position
     uint32_t m_dwError = 0;
 };

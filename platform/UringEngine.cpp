@@ -1,0 +1,133 @@
+#include <liburing.h>
+
+#include <vector>
+
+#include "platform/FileIo.h"
+#include "platform/IoEngine.h"
+
+namespace {
+
+// One submission per slot; a completion finds its slot through user_data.
+class UringEngine : public IoEngine {
+public:
+    UringEngine(int fd, int nSlots) : m_fd(fd), m_aSlots(static_cast<size_t>(nSlots)) {}
+    ~UringEngine() override;
+    bool Start(unsigned nEntries) { return m_bStarted = io_uring_queue_init(nEntries, &m_ring, 0) == 0; }
+
+    const char* Name() const override { return "io_uring"; }
+    int Submit(int nSlot, IoOp op, void* pBuf, uint32_t dwSize, uint64_t qwOffset) override;
+    int Wait(int nSlot) override;
+
+private:
+    struct Slot {
+        IoOp op = IoOp::Read;
+        uint8_t* pBuf = nullptr;
+        uint32_t dwLeft = 0;      // bytes not yet moved
+        uint64_t qwOffset = 0;    // where the bytes not yet moved go
+        bool bInFlight = false;   // submitted, completion not yet reaped
+        int nResult = 0;          // the reaped completion's res
+    };
+    int Queue(int nSlot);
+    int ReapOne();
+
+    int m_fd;
+    bool m_bStarted = false;
+    io_uring m_ring{};
+    std::vector<Slot> m_aSlots;
+};
+
+UringEngine::~UringEngine()
+{
+    if (!m_bStarted)
+        return;
+    // The kernel must be done with the buffers before anyone frees them.
+    for (const Slot& slot : m_aSlots) {
+        while (slot.bInFlight) {
+            if (ReapOne() != 0)
+                break;
+        }
+    }
+    io_uring_queue_exit(&m_ring);
+}
+
+int UringEngine::Queue(int nSlot)
+{
+    Slot& slot = m_aSlots[static_cast<size_t>(nSlot)];
+    io_uring_sqe* pSqe = io_uring_get_sqe(&m_ring);
+    if (!pSqe)
+        return EBUSY;
+    if (slot.op == IoOp::Write)
+        io_uring_prep_write(pSqe, m_fd, slot.pBuf, slot.dwLeft, slot.qwOffset);
+    else
+        io_uring_prep_read(pSqe, m_fd, slot.pBuf, slot.dwLeft, slot.qwOffset);
+    io_uring_sqe_set_data64(pSqe, static_cast<uint64_t>(nSlot));
+    int nSubmitted;
+    do
+        nSubmitted = io_uring_submit(&m_ring);
+    while (nSubmitted == -EINTR);
+    if (nSubmitted < 0)
+        return -nSubmitted;
+    slot.bInFlight = true;
+    return 0;
+}
+
+int UringEngine::ReapOne()
+{
+    io_uring_cqe* pCqe = nullptr;
+    int nRet;
+    do
+        nRet = io_uring_wait_cqe(&m_ring, &pCqe);
+    while (nRet == -EINTR);
+    if (nRet < 0)
+        return -nRet;
+    Slot& slot = m_aSlots[static_cast<size_t>(io_uring_cqe_get_data64(pCqe))];
+    slot.nResult = pCqe->res;
+    slot.bInFlight = false;
+    io_uring_cqe_seen(&m_ring, pCqe);
+    return 0;
+}
+
+int UringEngine::Submit(int nSlot, IoOp op, void* pBuf, uint32_t dwSize, uint64_t qwOffset)
+{
+    Slot& slot = m_aSlots[static_cast<size_t>(nSlot)];
+    slot.op = op;
+    slot.pBuf = static_cast<uint8_t*>(pBuf);
+    slot.dwLeft = dwSize;
+    slot.qwOffset = qwOffset;
+    return Queue(nSlot);
+}
+
+int UringEngine::Wait(int nSlot)
+{
+    Slot& slot = m_aSlots[static_cast<size_t>(nSlot)];
+    for (;;) {
+        while (slot.bInFlight) {
+            if (const int nError = ReapOne())
+                return nError;
+        }
+        if (slot.nResult < 0)
+            return -slot.nResult;
+        if (slot.nResult == 0 && slot.dwLeft > 0)
+            return NoProgressError(slot.op);
+        const auto nMoved = static_cast<uint32_t>(slot.nResult);
+        slot.nResult = 0;
+        slot.dwLeft -= nMoved;
+        if (slot.dwLeft == 0)
+            return 0;
+        // A short completion: the rest goes out again from where it stopped.
+        slot.pBuf += nMoved;
+        slot.qwOffset += nMoved;
+        if (const int nError = Queue(nSlot))
+            return nError;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<IoEngine> CreateUringEngine(int fd, int nSlots)
+{
+    auto pEngine = std::make_unique<UringEngine>(fd, nSlots);
+    if (!pEngine->Start(static_cast<unsigned>(nSlots)))
+        return nullptr;
+    return pEngine;
+}
