@@ -24,6 +24,9 @@ public:
     static bool Parse(const std::string& value, DriveTable& table, std::string& strError);
     // The system's table: home as 'c', then the block-device filesystems.
     static DriveTable FromSystem();
+    // The same from a /proc/self/mountinfo text. One letter per filesystem: the mount of its
+    // own root, else its first bind-mounted directory; a mount point equal to the home is skipped.
+    static DriveTable FromMountInfo(const std::string& strMountInfo, const std::string& strHome);
 
     const std::vector<DriveEntry>& Entries() const { return m_aEntries; }  // sorted by letter
     const DriveEntry* Find(char chLetter) const;                          // case-insensitive
