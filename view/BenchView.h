@@ -8,7 +8,9 @@
 #include <string>
 
 #include "document/BenchDoc.h"
+#include "engine/BenchRun.h"
 #include "engine/TestFile.h"
+#include "view/QtEventPump.h"
 
 class QPainter;
 class QPixmap;
@@ -89,6 +91,8 @@ public:
     // Run and log.
     void OnStart();
     void WriteLogFile(const char* pszMessage);      // UTF-8 message, or nullptr for the error dump
+    CBenchRun m_Run;      // the timed run; its clock and sector-size lookup are seams for tests
+    QtEventPump m_Pump;   // keeps the window alive during a run
 
     // Adapters and stripe groups.
     // Fills 1010 and 1019 (once per program run); false when discovery failed and the

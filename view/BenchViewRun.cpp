@@ -1,5 +1,151 @@
-// Placeholder until the run lands.
-#include "view/BenchView.h"
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <cerrno>
 
-void CBenchView::OnStart() {}
-void CBenchView::WriteLogFile(const char*) {}
+#include "engine/Globals.h"
+#include "errors/ErrorDlg.h"
+#include "errors/LogFile.h"
+#include "platform/Drives.h"
+#include "platform/OsVersion.h"
+#include "view/BenchView.h"
+#include "view/Resource.h"
+#include "view/StopDlg.h"
+
+namespace {
+
+// The run's window: the table's cells, the chart, the dialogs, the document and the frame.
+class ViewRunHost : public BenchRunHost {
+public:
+    explicit ViewRunHost(CBenchView& view) : m_view(view) {}
+
+    std::string MinutesText() override { return m_view.GetFormText(IDC_MINUTES); }
+    void RedrawChart() override { m_view.RedrawChart(); }
+    void ClearTable() override
+    {
+        for (int nRow = 0; nRow < CHART_ROWS; ++nRow)
+            for (int nFirst : {IDC_ROW_LABEL_FIRST, IDC_WRITE_RATE_FIRST, IDC_READ_RATE_FIRST})
+                m_view.SetDlgItemText(nFirst + nRow, QString());
+    }
+    void UpdateMaxRate(uint32_t dwRate) override { m_view.UpdateMaxRate(dwRate); }
+    void SetRowLabel(int nRow, int nSizeIndex) override
+    {
+        m_view.SetDlgItemText(IDC_ROW_LABEL_FIRST + nRow, QString::fromLatin1(g_apszXferSize[nSizeIndex]));
+    }
+    void DrawRateBar(int nIndex) override { m_view.DrawRateBar(nIndex, nullptr); }
+    void WriteLogFile(const char* pszMessage) override { m_view.WriteLogFile(pszMessage); }
+    int ShowErrorDialog() override
+    {
+        CErrorDlg dlg;
+        return dlg.DoModal();
+    }
+    void RestoreCursor() override { m_view.m_Pump.RestoreCursor(); }
+    void EndStopDialog() override
+    {
+        if (m_view.m_pStopDlg)
+            m_view.m_pStopDlg->done(IDCANCEL);
+    }
+    void SetModifiedFlag() override { m_view.GetDocument()->SetModifiedFlag(true); }
+    void PostSaveAndExit() override
+    {
+        m_view.PostCommand(ID_FILE_SAVE);
+        m_view.PostCommand(ID_APP_EXIT);
+    }
+
+private:
+    CBenchView& m_view;
+};
+
+// A notice of the set-up, kept for the batch log as a failure of the channel's open is.
+void Notice(BenchRunHost& host, const char* pszText)
+{
+    g_pszLastMessage = pszText;
+    CBenchRun::Report(host, pszText, MessageIcon::Information);
+}
+
+} // namespace
+
+void CBenchView::OnStart()
+{
+    ViewRunHost host(*this);
+    // A Start while the stop dialog is up is the one it posted: the timed run, inside its loop.
+    if (m_pStopDlg) {
+        m_Pump.ShowBusyCursor();
+        m_Run.Execute(host, m_TestFile, *m_pDocument);
+        return;
+    }
+
+    m_Pump.ShowBusyCursor();
+    g_bStopRequested = false;
+    m_TestFile.Init();
+    m_TestFile.SetEventPump(&m_Pump);
+    CBenchDoc& doc = *m_pDocument;
+
+    if (!IsNtFamily() && doc.m_bOverlapped) {
+        // Set as the program sets a control: no handler runs until OnIoModeClicked reads them.
+        for (const auto& [nID, bChecked] : {std::pair{IDC_OVERLAPPED, false}, std::pair{IDC_NEITHER, true}}) {
+            auto* pRadio = control<QRadioButton>(nID);
+            const QSignalBlocker blocker(pRadio);
+            pRadio->setChecked(bChecked);
+        }
+        OnIoModeClicked();
+        Notice(host, "你无法在 Windows 9x 上使用交叠 I/O ; 选项已被清除.");
+    }
+
+    const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
+    const uint32_t dwSectorSize = pDrive ? m_Run.SectorSize(pDrive->strRoot) : DEFAULT_SECTOR_SIZE;
+    if (uint32_t(doc.m_wXferFrom) * XFER_UNIT < dwSectorSize) {
+        auto* pXferFrom = control<QComboBox>(IDC_XFER_FROM);
+        const int nSteps = CBenchRun::RaiseToSectorSize(doc.m_wXferFrom, dwSectorSize);
+        const QSignalBlocker blocker(pXferFrom);
+        pXferFrom->setCurrentIndex(pXferFrom->currentIndex() + nSteps);
+        Notice(host, "启始传输大小小于驱动器扇区大小.  它已被调整.");
+    }
+
+    bool bOpened = false;
+    if (pDrive) {
+        const std::string strPath = pDrive->strRoot + (pDrive->strRoot == "/" ? "" : "/") + "benchtst.$$$";
+        bOpened = m_TestFile.Open(strPath.c_str(), doc.m_dwTotalLength, TEST_BUFFER_SIZE, doc.m_byQueueDepth,
+                                  doc.m_nPattern, doc.m_bDirectIO, doc.m_bForceWrite, doc.m_bOverlapped,
+                                  doc.m_bCompare);
+        if (!bOpened && g_bBatchMode)
+            WriteLogFile(g_pszLastMessage);
+    } else {
+        // A drive without a root has no test file: the run fails as an open of it would.
+        g_pszLastMessage = "无法打开文件 benchtst.$$$.";
+        CBenchRun::Report(host, g_pszLastMessage, MessageIcon::Stop);
+    }
+
+    if (bOpened) {
+        m_TestFile.m_bNoPump = false;
+        CStopDlg dlg(this);
+        m_pStopDlg = &dlg;
+        dlg.DoModal();
+        m_pStopDlg = nullptr;
+    }
+    m_TestFile.Close();
+    m_Pump.RestoreCursor();
+}
+
+void CBenchView::WriteLogFile(const char* pszMessage)
+{
+    const CBenchDoc& doc = *m_pDocument;
+    const std::string strPath = LogFilePath(doc, g_bBatchMode, g_strCommandLine);
+    const std::time_t tNow = m_Run.GetClock().Seconds();
+    const std::string entry =
+        pszMessage ? LogMessageEntry(tNow, doc.GetTitle(), pszMessage)
+                   : LogErrorDumpEntry(tNow, doc.GetTitle(), doc.m_chDrive, g_aCompareErrors, g_nCompareErrors);
+    const LogResult result = strPath.empty() ? LogResult{LogResult::OpenFailed, ENOENT} : AppendLogEntry(strPath, entry);
+    switch (result.status) {
+    case LogResult::OpenFailed:
+        Messages().Show("无法打开日志文件.", MessageIcon::Stop);
+        break;
+    case LogResult::WriteFailed:
+        Messages().Show("写入日志文件出错.", MessageIcon::Stop);
+        break;
+    case LogResult::Written:
+        if (!g_bBatchMode)
+            Messages().Show("错误已被记录到\r\n" + strPath, MessageIcon::Information);
+        break;
+    }
+}

@@ -1,0 +1,219 @@
+#include "engine/BenchRun.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/BenchRecord.h"
+#include "engine/Globals.h"
+#include "engine/TestFile.h"
+#include "platform/Drives.h"
+
+namespace {
+
+// The largest transfer size in 512-byte units: the buffers hold no more, the table no more rows.
+constexpr uint16_t MAX_XFER_UNITS = TEST_BUFFER_SIZE / XFER_UNIT;
+
+// atoi without its undefined overflow: the leading decimal integer, 0 when there is none.
+int LeadingInteger(const std::string& strText)
+{
+    const long n = std::strtol(strText.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+Clock& CBenchRun::GetClock() const
+{
+    static WallClock wallClock;
+    return m_pClock ? *m_pClock : wallClock;
+}
+
+uint32_t CBenchRun::SectorSize(const std::string& strRoot) const
+{
+    return m_SectorSize ? m_SectorSize(strRoot) : DriveTable::SectorSize(strRoot);
+}
+
+int CBenchRun::RaiseToSectorSize(uint16_t& wXferFrom, uint32_t dwSectorSize)
+{
+    int nSteps = 0;
+    while (wXferFrom != 0 && wXferFrom < MAX_XFER_UNITS && uint32_t(wXferFrom) * XFER_UNIT < dwSectorSize) {
+        wXferFrom = static_cast<uint16_t>(wXferFrom * 2);
+        ++nSteps;
+    }
+    return nSteps;
+}
+
+uint32_t CBenchRun::Rate(uint64_t qwBytes, uint32_t dwHundredths)
+{
+    const double dRate = static_cast<double>(qwBytes) * 100.0 / dwHundredths;
+    // Also catches the infinity and NaN of an empty interval.
+    if (!(dRate < 4294967296.0))
+        return UINT32_MAX;
+    return static_cast<uint32_t>(dRate);
+}
+
+void CBenchRun::Report(BenchRunHost& host, const char* pszText, MessageIcon icon)
+{
+    if (g_bBatchMode)
+        host.WriteLogFile(pszText);
+    else
+        Messages().Show(pszText, icon);
+}
+
+void CBenchRun::Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record)
+{
+    int nMinutesLimit = 0;
+    bool bIoErrorReported = false;
+    if (record.m_bCompare && record.m_bContinuous) {
+        record.m_strMinutes = host.MinutesText();
+        nMinutesLimit = LeadingInteger(record.m_strMinutes);
+    }
+    const int64_t nRunStart = GetClock().Seconds();
+    for (;;) {
+        const bool bTested = RunPass(host, file, record, bIoErrorReported);
+        const int64_t nElapsedMinutes = (GetClock().Seconds() - nRunStart) / 60;
+        // A pass that tested nothing made no transfer, so Cancel could never reach a repeat of it.
+        const bool bAgain = record.m_bCompare && record.m_bContinuous && nElapsedMinutes < nMinutesLimit &&
+                            !g_bStopRequested && !bIoErrorReported && g_nCompareErrors == 0 && bTested;
+        if (!bAgain)
+            break;
+    }
+    Finish(host, file, record);
+}
+
+bool CBenchRun::RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record, bool& bIoErrorReported)
+{
+    g_nCompareErrors = 0;
+    record.m_wRateCount = 0;
+    record.m_dwMaxRate = 0;
+    host.RedrawChart();
+    host.ClearTable();
+
+    const int nFirstIndex = record.m_wXferFrom ? std::countr_zero(record.m_wXferFrom) : 0;
+    const uint16_t wLast = std::min(record.m_wXferTo, MAX_XFER_UNITS);
+    int nRow = 0;
+    for (uint16_t wSize = record.m_wXferFrom; wSize != 0 && wSize <= wLast; wSize = static_cast<uint16_t>(wSize * 2)) {
+        g_dwXferSize = uint32_t(wSize) * XFER_UNIT;
+        for (const bool bWrite : {true, false}) {
+            uint32_t dwRate = 0;
+            const PhaseEnd end = RunPhase(host, file, record, bWrite, dwRate);
+            if (end != PhaseEnd::Measured) {
+                bIoErrorReported = bIoErrorReported || end == PhaseEnd::IoError;
+                return true;
+            }
+            host.UpdateMaxRate(dwRate);
+            record.m_dwRate[record.m_wRateCount] = dwRate;
+            if (bWrite)
+                host.SetRowLabel(nRow, nFirstIndex + nRow);
+            ++record.m_wRateCount;
+            host.DrawRateBar(record.m_wRateCount - 1);
+        }
+        ++nRow;
+    }
+    return nRow > 0;
+}
+
+ClockReading CBenchRun::AwaitSecondBoundary()
+{
+    Clock& clock = GetClock();
+    const int64_t nFirst = clock.Now().nSeconds;
+    ClockReading start;
+    do
+        start = clock.Now();
+    while (start.nSeconds == nFirst);
+    return start;
+}
+
+CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, const BenchRecord& record,
+                                        bool bWrite, uint32_t& dwRate)
+{
+    Clock& clock = GetClock();
+    const ClockReading start = AwaitSecondBoundary();
+    const uint32_t dwXferSize = g_dwXferSize;
+    uint64_t qwPhaseBytes = 0;
+    bool bAllSucceeded = true;
+    (bWrite ? file.m_nWritesDone : file.m_nReadsDone) = 0;
+
+    int64_t nSecondsPassed = 0;
+    do {
+        file.Seek(0);
+        uint32_t dwSweepBytes = 0;
+        int nCountdown = CLOCK_CHECK_INTERVAL;
+        while (record.m_dwTotalLength != 0) {
+            if (!(bWrite ? file.Write(dwXferSize) : file.Read(dwXferSize))) {
+                bAllSucceeded = false;
+                break;
+            }
+            dwSweepBytes += dwXferSize;
+            if (bWrite)
+                ++file.m_nWritesDone;
+            if (--nCountdown == 0) {
+                nCountdown = CLOCK_CHECK_INTERVAL;
+                if (clock.Now().nSeconds - start.nSeconds >= MIN_PHASE_SECONDS)
+                    break;
+            }
+            if (dwSweepBytes >= record.m_dwTotalLength)
+                break;
+        }
+        qwPhaseBytes += dwSweepBytes;
+        nSecondsPassed = clock.Now().nSeconds - start.nSeconds;
+    } while (bAllSucceeded && nSecondsPassed < MIN_PHASE_SECONDS);
+
+    if (!file.WaitAll() && !file.PumpMessages()) {
+        const unsigned long dwError = file.GetError();
+        char szMessage[96];
+        std::snprintf(szMessage, sizeof szMessage,
+                      bWrite ? "写入文件出错, 代码 %ld (0x%08lx)." : "读取文件出错, 代码 %ld (0x%08lx).",
+                      static_cast<long>(dwError), dwError);
+        Report(host, szMessage, MessageIcon::Stop);
+        return PhaseEnd::IoError;
+    }
+    if (g_bStopRequested)
+        return PhaseEnd::Stopped;
+
+    // The start lies on a second boundary, so only the end's milliseconds count.
+    const ClockReading end = clock.Now();
+    const uint32_t dwHundredths = static_cast<uint32_t>(end.nSeconds - start.nSeconds) * 100u + end.wMillis / 10u;
+    dwRate = Rate(qwPhaseBytes, dwHundredths);
+    return PhaseEnd::Measured;
+}
+
+void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& record)
+{
+    host.RestoreCursor();
+    // Ended here rather than through its Cancel, so that the stop flag stays clear.
+    if (!g_bStopRequested)
+        host.EndStopDialog();
+
+    const bool bIoError = file.GetError() != 0;
+    if (record.m_bCompare && !bIoError) {
+        if (g_nCompareErrors > 0) {
+            if (g_bBatchMode) {
+                host.WriteLogFile(nullptr);
+            } else {
+                if (record.m_bContinuous)
+                    Messages().Show("检测到错误,停止测试.", MessageIcon::Information);
+                if (host.ShowErrorDialog() == 0)
+                    host.WriteLogFile(nullptr);
+            }
+        } else if (!g_bBatchMode) {
+            Messages().Show("未找到错误.", MessageIcon::Information);
+        }
+    }
+
+    if (g_bBatchMode) {
+        if (g_bStopRequested)
+            host.WriteLogFile("用户已停止测试.");
+        else if (g_nCompareErrors == 0 && !bIoError)
+            host.WriteLogFile("已顺利完成测试.");
+        else if (record.m_bCompare && record.m_bContinuous && g_nCompareErrors > 0)
+            host.WriteLogFile("检测到错误, Quorvex 已停止测试.");
+    }
+
+    host.SetModifiedFlag();
+    if (g_bBatchMode)
+        host.PostSaveAndExit();
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/MessageService.h"
+
+class CTestFile;
+struct BenchRecord;
+
+constexpr int MIN_PHASE_SECONDS = 4;        // a phase lasts at least this many whole seconds
+constexpr int CLOCK_CHECK_INTERVAL = 1000;  // transfers between clock readings within a sweep
+constexpr uint32_t DEFAULT_SECTOR_SIZE = 512;
+
+// What the timed run needs of the window around it. Texts are UTF-8.
+class BenchRunHost {
+public:
+    virtual ~BenchRunHost() = default;
+    virtual std::string MinutesText() = 0;                   // the minutes edit, code page 936
+    virtual void RedrawChart() = 0;
+    virtual void ClearTable() = 0;                            // every label and number of the table
+    virtual void UpdateMaxRate(uint32_t dwRate) = 0;
+    virtual void SetRowLabel(int nRow, int nSizeIndex) = 0;   // the size label of transfer-size index
+    virtual void DrawRateBar(int nIndex) = 0;
+    virtual void WriteLogFile(const char* pszMessage) = 0;   // nullptr: the comparison error dump
+    virtual int ShowErrorDialog() = 0;                        // 0: the user asked for the log
+    virtual void RestoreCursor() = 0;
+    virtual void EndStopDialog() = 0;
+    virtual void SetModifiedFlag() = 0;
+    virtual void PostSaveAndExit() = 0;
+};
+
+// The timed run: for every transfer size of the record a write and a read phase of whole sweeps
+// over the test file, each starting on a second boundary and lasting at least four seconds;
+// repeated while a continuous run's minutes last; then the outcome.
+class CBenchRun {
+public:
+    // The clock that the phases and the log read (not owned); nullptr restores the wall clock.
+    void SetClock(Clock* pClock) { m_pClock = pClock; }
+    Clock& GetClock() const;
+
+    // The drive's sector size by its root; tests replace the lookup (an empty one restores it).
+    using SectorSizeLookup = std::function<uint32_t(const std::string& strRoot)>;
+    void SetSectorSizeLookup(SectorSizeLookup lookup) { m_SectorSize = std::move(lookup); }
+    uint32_t SectorSize(const std::string& strRoot) const;
+
+    // The passes and the finish, on a channel that Open has prepared.
+    void Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record);
+
+    // Doubles wXferFrom until wXferFrom × 512 reaches dwSectorSize; gives the number of doublings.
+    static int RaiseToSectorSize(uint16_t& wXferFrom, uint32_t dwSectorSize);
+    // Bytes per second from bytes and hundredths of a second. A rate beyond 32 bits is held at
+    // the largest 32-bit value rather than wrapped to a small one.
+    static uint32_t Rate(uint64_t qwBytes, uint32_t dwHundredths);
+    // A notice or failure: a message box, or in batch mode the log.
+    static void Report(BenchRunHost& host, const char* pszText, MessageIcon icon);
+
+private:
+    enum class PhaseEnd { Measured, Stopped, IoError };
+
+    // One pass over the sizes; false when it tested no size.
+    bool RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record, bool& bIoErrorReported);
+    PhaseEnd RunPhase(BenchRunHost& host, CTestFile& file, const BenchRecord& record, bool bWrite,
+                      uint32_t& dwRate);
+    ClockReading AwaitSecondBoundary();
+    void Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& record);
+
+    Clock* m_pClock = nullptr;
+    SectorSizeLookup m_SectorSize;
+};

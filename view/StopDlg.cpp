@@ -1,0 +1,71 @@
+#include "view/StopDlg.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <qdrawutil.h>
+
+#include "engine/Globals.h"
+#include "view/BenchView.h"
+#include "view/FormBuilder.h"
+#include "view/Resource.h"
+
+CStopDlg::CStopDlg(CBenchView* pView) : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_pView(pView)
+{
+    setObjectName(QString::number(IDD_STOP));
+    const QFont font = FormBuilder::DialogFont();
+    setFont(font);
+    const FormBuilder form(font);
+    setFixedSize(form.MapX(133), form.MapY(35));
+    form.Place(new QLabel("Benchmark 正在处理.  请稍候....", this), 4, 3, 126, 8);
+    m_pCancel = form.Place(new QPushButton("取消", this), 41, 17, 50, 14);
+    m_pCancel->setObjectName(QString::number(IDCANCEL));
+    m_pCancel->setDefault(true);
+    connect(m_pCancel, &QPushButton::clicked, this, &CStopDlg::OnCancel);
+}
+
+void CStopDlg::OnCancel()
+{
+    g_bStopRequested = true;
+    done(IDCANCEL);
+}
+
+void CStopDlg::showEvent(QShowEvent* pEvent)
+{
+    QDialog::showEvent(pEvent);
+    if (!m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
+    }
+}
+
+void CStopDlg::OnInitDialog()
+{
+    // Centred across the view, level with its top edge.
+    const QPoint ptView = m_pView->mapToGlobal(QPoint(0, 0));
+    move(ptView.x() + (m_pView->width() - frameGeometry().width()) / 2, ptView.y());
+    CBenchView* pView = m_pView;
+    QMetaObject::invokeMethod(pView, [pView] { pView->OnStart(); }, Qt::QueuedConnection);
+}
+
+bool CStopDlg::event(QEvent* pEvent)
+{
+    // F1 does nothing while a run goes on: keep it from the application's help shortcut.
+    if (pEvent->type() == QEvent::ShortcutOverride || pEvent->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_F1) {
+            pEvent->accept();
+            return true;
+        }
+    }
+    if (pEvent->type() == QEvent::WhatsThis || pEvent->type() == QEvent::EnterWhatsThisMode)
+        return true;
+    return QDialog::event(pEvent);
+}
+
+void CStopDlg::paintEvent(QPaintEvent*)
+{
+    // The modal frame that the window manager does not draw for a frameless window.
+    QPainter painter(this);
+    qDrawWinPanel(&painter, rect(), palette(), false);
+}
