@@ -1,7 +1,22 @@
+#include <QApplication>
 #include <cstdio>
 
-int main()
+#include "app/CommandLine.h"
+#include "app/Display.h"
+#include "app/QuorvexApp.h"
+
+int main(int argc, char** argv)
 {
-    std::puts("Quorvex: the window is not built yet.");
-    return 0;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Scripts and printing need nobody at the screen; a person's session needs one.
+    if (PrepareDisplay(ParseCommandLine(arguments)) == DisplayChoice::Missing) {
+        std::fputs("quorvex: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "give a script or /p with a document to run without one\n", stderr);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    CQuorvexApp theApp;
+    return theApp.Run(arguments);
 }

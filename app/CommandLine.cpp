@@ -1,0 +1,31 @@
+#include "app/CommandLine.h"
+
+CCommandLineInfo::NameClass CCommandLineInfo::Class() const { return ClassifyName(m_strFileName); }
+
+CCommandLineInfo ParseCommandLine(const QStringList& arguments)
+{
+    CCommandLineInfo info;
+    const QStringList params = arguments.mid(1);
+    info.m_strCommandLine = params.join(QLatin1Char(' '));
+    for (const QString& param : params) {
+        if (param.startsWith(QLatin1Char('/')) || param.startsWith(QLatin1Char('-'))) {
+            if (param.mid(1).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0)
+                info.m_nShellCommand = CCommandLineInfo::ShellCommand::FilePrint;
+        } else if (info.m_strFileName.isEmpty()) {
+            info.m_strFileName = param;
+        }
+    }
+    if (info.m_nShellCommand == CCommandLineInfo::ShellCommand::FileNew && !info.m_strFileName.isEmpty())
+        info.m_nShellCommand = CCommandLineInfo::ShellCommand::FileOpen;
+    return info;
+}
+
+CCommandLineInfo::NameClass ClassifyName(const QString& strName)
+{
+    if (strName.isEmpty())
+        return CCommandLineInfo::NameClass::None;
+    const QString strEnding = strName.right(3).toLower();
+    if (strEnding == QLatin1String("bmk") || strEnding == QLatin1String("tst"))
+        return CCommandLineInfo::NameClass::Document;
+    return CCommandLineInfo::NameClass::Script;
+}

@@ -1,0 +1,91 @@
+#include "app/FrameResources.h"
+
+
+#include "view/Resource.h"
+
+namespace {
+
+constexpr MENU_ITEM g_aFileMenu[] = {
+    {ID_FILE_NEW, "新建(&N)\tCtrl+N"},
+    {ID_FILE_OPEN, "打开(&O)...\tCtrl+O"},
+    {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
+    {ID_FILE_SAVE_AS, "另存为(&A)..."},
+    {0, nullptr},
+    {ID_RESIZE_TO_FIT, "重设大小(&R)\tCtrl+R"},
+    {ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
+    {ID_FILE_PRINT_PREVIEW, "打印预览(&V)"},
+    {ID_FILE_PRINT_SETUP, "打印设置(&R)"},
+    {0, nullptr},
+    {ID_FILE_MRU_FILE1, "最近文件"},
+    {0, nullptr},
+    {ID_APP_EXIT, "退出(&X)"},
+};
+
+constexpr MENU_ITEM g_aViewMenu[] = {
+    {ID_VIEW_TOOLBAR, "工具栏(&T)"},
+    {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
+    {ID_SCALE_FACTOR, "标度系数(&F)..."},
+};
+
+constexpr MENU_ITEM g_aHelpMenu[] = {
+    {ID_HELP_FINDER, "帮助主题(&H)"},
+    {0, nullptr},
+    {ID_APP_ABOUT, "关于 Quorvex(&A)..."},
+};
+
+constexpr MENU_POPUP g_aMainMenu[] = {
+    {"文件(&F)", g_aFileMenu},
+    {"查看(&V)", g_aViewMenu},
+    {"帮助(&H)", g_aHelpMenu},
+};
+
+constexpr ACCELERATOR g_aAccelerators[] = {
+    {"Ctrl+N", ID_FILE_NEW},     {"Ctrl+O", ID_FILE_OPEN}, {"Ctrl+P", ID_FILE_PRINT},
+    {"Ctrl+R", ID_RESIZE_TO_FIT}, {"Ctrl+S", ID_FILE_SAVE}, {"F1", ID_HELP},
+    {"Shift+F1", ID_CONTEXT_HELP},
+};
+
+constexpr int g_aToolBarButtons[] = {
+    ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+    ID_RESIZE_TO_FIT, ID_APP_ABOUT, ID_CONTEXT_HELP,
+};
+
+struct PROMPT {
+    int nID;
+    const char* pszText;
+};
+
+constexpr PROMPT g_aPrompts[] = {
+    {ID_RESIZE_TO_FIT, "重设窗口大小以适合对话框\n重设大小"},
+    {ID_FILE_NEW, "清空测试结果\n新建"},
+    {ID_FILE_OPEN, "打开一个现有的测试结果\n打开"},
+    {ID_FILE_CLOSE, "关闭当前文档\n关闭"},
+    {ID_FILE_SAVE, "保存显示的测试结果\n保存"},
+    {ID_FILE_SAVE_AS, "用一个新名称来保存显示的测试结果\n另存为"},
+    {ID_FILE_PRINT_SETUP, "更改打印机和打印选项\n打印设置"},
+    {ID_FILE_PRINT, "打印测试结果\n打印"},
+    {ID_FILE_PRINT_PREVIEW, "查看一个打印页面的图像\n打印预览"},
+    {ID_APP_ABOUT, "显示程序信息, 版本号和版权\n关于"},
+    {ID_APP_EXIT, "退出 benchmark 程序\n退出"},
+    {ID_HELP_INDEX, "打开帮助\n帮助主题"},
+    {ID_HELP_FINDER, "显示帮助内容和索引\n帮助内容和索引"},
+    {ID_HELP_USING, "显示如何使用帮助\n帮助"},
+    {ID_CONTEXT_HELP, "显示单击按钮,菜单和窗口的帮助\n帮助"},
+    {ID_HELP, "显示当前任务或命令的帮助\n帮助"},
+    {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n切换工具栏"},
+    {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n切换状态栏"},
+};
+
+}
+
+std::span<const MENU_POPUP> MainMenu() { return g_aMainMenu; }
+std::span<const ACCELERATOR> Accelerators() { return g_aAccelerators; }
+std::span<const int> ToolBarButtons() { return g_aToolBarButtons; }
+
+const char* CommandPrompt(int nID)
+{
+    for (const PROMPT& prompt : g_aPrompts)
+        if (prompt.nID == nID)
+            return prompt.pszText;
+    return nullptr;
+}

@@ -1,0 +1,36 @@
+#include "app/HelpWindow.h"
+
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "app/Artwork.h"
+
+namespace {
+const QString HELP_PAGE = QStringLiteral("qrc:/help/quorvex.html");
+}
+
+// Outside any namespace, as the resource initialiser requires; the resources live in a
+// static library, where nothing else would pull them in.
+static void InitHelpResources() { Q_INIT_RESOURCE(quorvex); }
+
+CHelpWindow::CHelpWindow(QWidget* pParent) : QMainWindow(pParent, Qt::Window)
+{
+    InitHelpResources();
+    setWindowTitle(QStringLiteral("Quorvex 帮助"));
+    setWindowIcon(AppIcon());
+    m_pBrowser = new QTextBrowser(this);
+    m_pBrowser->setOpenExternalLinks(false);
+    setCentralWidget(m_pBrowser);
+    resize(640, 560);
+}
+
+void CHelpWindow::ShowTopic(const QString& strTopic)
+{
+    QUrl url(HELP_PAGE);
+    if (!strTopic.isEmpty())
+        url.setFragment(strTopic);
+    m_pBrowser->setSource(url);
+    show();
+    raise();
+    activateWindow();
+}

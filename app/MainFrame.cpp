@@ -1,0 +1,285 @@
+#include "app/MainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QWhatsThis>
+
+#include "app/AboutDlg.h"
+#include "app/Artwork.h"
+#include "app/DocumentManager.h"
+#include "app/FrameResources.h"
+#include "app/HelpWindow.h"
+#include "app/LockKeys.h"
+#include "app/RecentFileList.h"
+#include "document/BenchDoc.h"
+#include "view/Resource.h"
+
+namespace {
+
+constexpr int IDLE_INTERVAL_MS = 250;
+constexpr const char* LOCK_TEXTS[3] = {"CAP", "NUM", "SCRL"};
+
+// The help section for the control that has the focus: settings or results.
+QString HelpTopicFor(const QWidget* pFocus)
+{
+    bool bNumber = false;
+    const int nID = pFocus ? pFocus->objectName().toInt(&bNumber) : 0;
+    if (!bNumber)
+        return {};
+    if (nID >= IDC_DRIVE && nID <= IDC_FORCE_WRITE)
+        return QStringLiteral("settings");
+    if (nID >= IDC_CHART && nID < IDC_READ_RATE_FIRST + CHART_ROWS)
+        return QStringLiteral("results");
+    return {};
+}
+
+// A recent file as the menu shows it: the name alone when it lies in the current folder.
+QString RecentFileText(int nIndex, const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    const QString strShown = info.absolutePath() == QDir::currentPath() ? info.fileName() : QDir::toNativeSeparators(strPath);
+    return QStringLiteral("&%1 %2").arg(nIndex + 1).arg(strShown);
+}
+
+}
+
+CMainFrame::CMainFrame(CRecentFileList& recentFiles, QWidget* pParent)
+    : QMainWindow(pParent), m_pDocument(std::make_unique<CBenchDoc>()), m_recentFiles(recentFiles),
+      m_pIdleTimer(new QTimer(this))
+{
+    setObjectName(QString::number(IDR_MAINFRAME));
+    setWindowIcon(AppIcon());
+
+    m_pScrollArea = new QScrollArea(this);
+    m_pScrollArea->setWidgetResizable(false);
+    m_pView = new CBenchView(m_pDocument.get());
+    m_pScrollArea->setWidget(m_pView);
+    setCentralWidget(m_pScrollArea);
+    m_pDocument->SetFormTextSource(m_pView);
+    m_pView->SetCommandTarget(this);
+    m_pDocuments = std::make_unique<CDocumentManager>(*m_pDocument, *m_pView, m_recentFiles, *this,
+                                                      [this] { OnUpdateFrameTitle(); });
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    connect(&m_recentFiles, &CRecentFileList::changed, this, &CMainFrame::OnRecentFilesChanged);
+    OnRecentFilesChanged();
+
+    // Until the form fits the frame around itself.
+    resize(800, 600);
+    OnUpdateFrameTitle();
+    connect(m_pIdleTimer, &QTimer::timeout, this, &CMainFrame::OnUpdateCommandUI);
+    m_pIdleTimer->start(IDLE_INTERVAL_MS);
+    OnUpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The view reads the document until it goes; child widgets would outlive the member.
+    delete takeCentralWidget();
+}
+
+QAction* CMainFrame::Action(int nID) const
+{
+    const auto it = m_actions.find(nID);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+CHelpWindow* CMainFrame::HelpWindow() const { return m_pHelpWindow; }
+
+void CMainFrame::CreateActions()
+{
+    auto makeAction = [this](int nID, const QString& strText) {
+        auto* pAction = new QAction(strText, this);
+        pAction->setObjectName(QString::number(nID));
+        if (const char* pszPrompt = CommandPrompt(nID)) {
+            const QStringList parts = QString::fromUtf8(pszPrompt).split(QLatin1Char('\n'));
+            pAction->setStatusTip(parts.value(0));
+            pAction->setWhatsThis(parts.value(0));
+            pAction->setToolTip(parts.value(1));
+        }
+        connect(pAction, &QAction::triggered, this, [this, nID] { OnCommand(nID); });
+        m_actions[nID] = pAction;
+        // On the frame too, so that the accelerators of commands outside the menu work.
+        addAction(pAction);
+    };
+    for (const MENU_POPUP& popup : MainMenu())
+        for (const MENU_ITEM& item : popup.items)
+            if (item.nID != 0)
+                makeAction(item.nID, QString::fromUtf8(item.pszText));
+    // Commands reached only through the tool bar or an accelerator.
+    makeAction(ID_HELP, QStringLiteral("帮助"));
+    makeAction(ID_CONTEXT_HELP, QStringLiteral("帮助"));
+
+    for (const ACCELERATOR& accel : Accelerators())
+        m_actions[accel.nID]->setShortcut(QKeySequence(QString::fromLatin1(accel.pszKey)));
+    for (int nID : ToolBarButtons())
+        if (nID != 0)
+            m_actions[nID]->setIcon(QIcon(ToolBarImage(nID)));
+    for (int nID : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+        m_actions[nID]->setCheckable(true);
+        m_actions[nID]->setChecked(true);
+    }
+    m_actions[ID_FILE_MRU_FILE1]->setEnabled(false);
+}
+
+void CMainFrame::CreateMenus()
+{
+    for (const MENU_POPUP& popup : MainMenu()) {
+        QMenu* pMenu = menuBar()->addMenu(QString::fromUtf8(popup.pszText));
+        for (const MENU_ITEM& item : popup.items) {
+            if (item.nID == 0)
+                pMenu->addSeparator();
+            else
+                pMenu->addAction(m_actions[item.nID]);
+        }
+        connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::OnUpdateCommandUI);
+        if (popup.items.front().nID == ID_FILE_NEW)
+            m_pFileMenu = pMenu;
+    }
+}
+
+void CMainFrame::CreateToolBar()
+{
+    m_wndToolBar = addToolBar(QStringLiteral("工具栏"));
+    m_wndToolBar->setObjectName(QString::number(ID_VIEW_TOOLBAR));
+    m_wndToolBar->setIconSize(QSize(16, 15));
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (int nID : ToolBarButtons()) {
+        if (nID == 0)
+            m_wndToolBar->addSeparator();
+        else
+            m_wndToolBar->addAction(m_actions[nID]);
+    }
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, this, &CMainFrame::OnUpdateCommandUI);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    m_wndStatusBar = statusBar();
+    m_wndStatusBar->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
+    // A normal widget: fly-by prompts cover it and it shows again when they go.
+    m_wndStatusBar->addWidget(new QLabel(QString::fromUtf8(IDLE_PROMPT)), 1);
+    for (int i = 0; i < 3; ++i) {
+        auto* pPane = new QLabel;
+        pPane->setObjectName(QString::fromLatin1(LOCK_TEXTS[i]));
+        pPane->setAlignment(Qt::AlignCenter);
+        pPane->setMinimumWidth(pPane->fontMetrics().horizontalAdvance(QStringLiteral("SCRL")) + 8);
+        pPane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_wndStatusBar->addPermanentWidget(pPane);
+        m_apLockPanes[i] = pPane;
+    }
+}
+
+void CMainFrame::OnRecentFilesChanged()
+{
+    QAction* pPlaceholder = m_actions[ID_FILE_MRU_FILE1];
+    for (QAction* pAction : m_recentActions)
+        delete pAction;
+    m_recentActions.clear();
+    const QStringList& files = m_recentFiles.Files();
+    for (int i = 0; i < files.size(); ++i) {
+        auto* pAction = new QAction(RecentFileText(i, files[i]), this);
+        pAction->setObjectName(QString::number(ID_FILE_MRU_FILE1 + i));
+        pAction->setStatusTip(QDir::toNativeSeparators(files[i]));
+        connect(pAction, &QAction::triggered, this, [this, i] { OnCommand(ID_FILE_MRU_FILE1 + i); });
+        m_pFileMenu->insertAction(pPlaceholder, pAction);
+        m_recentActions.push_back(pAction);
+    }
+    pPlaceholder->setVisible(files.isEmpty());
+}
+
+void CMainFrame::OnUpdateFrameTitle()
+{
+    setWindowTitle(QString::fromStdString(m_pDocument->GetTitle()) + QStringLiteral(" - ") +
+                   QString::fromUtf8(MAIN_TITLE));
+}
+
+void CMainFrame::OnUpdateCommandUI()
+{
+    m_actions[ID_RESIZE_TO_FIT]->setEnabled(m_pView->OnUpdateResizeToFit());
+    m_actions[ID_VIEW_TOOLBAR]->setChecked(!m_wndToolBar->isHidden());
+    m_actions[ID_VIEW_STATUS_BAR]->setChecked(!m_wndStatusBar->isHidden());
+    const std::optional<LOCK_KEYS> keys = ReadLockKeys();
+    const bool abOn[3] = {keys && keys->bCaps, keys && keys->bNum, keys && keys->bScroll};
+    for (int i = 0; i < 3; ++i)
+        m_apLockPanes[i]->setText(abOn[i] ? QString::fromLatin1(LOCK_TEXTS[i]) : QString());
+}
+
+void CMainFrame::OnCommand(int nID)
+{
+    switch (nID) {
+    case ID_FILE_NEW: m_pDocuments->OnFileNew(); break;
+    case ID_FILE_OPEN: m_pDocuments->OnFileOpen(); break;
+    case ID_FILE_SAVE: m_pDocuments->OnFileSave(); break;
+    case ID_FILE_SAVE_AS: m_pDocuments->OnFileSaveAs(); break;
+    case ID_FILE_CLOSE:
+    case ID_APP_EXIT: close(); break;
+    case ID_FILE_PRINT_SETUP: CBenchView::OnFilePrintSetup(this); break;
+    case ID_FILE_PRINT: m_pView->OnFilePrint(); break;
+    case ID_FILE_PRINT_DIRECT: m_pView->OnFilePrintDirect(); break;
+    case ID_FILE_PRINT_PREVIEW: m_pView->OnFilePrintPreview(); break;
+    case ID_RESIZE_TO_FIT: m_pView->OnResizeToFit(); break;
+    case ID_SCALE_FACTOR: m_pView->OnScaleFactor(); break;
+    case IDC_START: m_pView->OnStart(); break;
+    case ID_VIEW_TOOLBAR: OnBarCheck(m_wndToolBar); break;
+    case ID_VIEW_STATUS_BAR: OnBarCheck(m_wndStatusBar); break;
+    case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_HELP: OnHelp(HelpTopicFor(focusWidget())); break;
+    case ID_HELP_INDEX:
+    case ID_HELP_FINDER:
+    case ID_DEFAULT_HELP: OnHelp(QString()); break;
+    case ID_HELP_USING: OnHelp(QStringLiteral("usinghelp")); break;
+    case ID_CONTEXT_HELP: QWhatsThis::enterWhatsThisMode(); break;
+    default:
+        if (nID >= ID_FILE_MRU_FILE1 && nID < ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT)
+            m_pDocuments->OpenRecentFile(nID - ID_FILE_MRU_FILE1);
+        break;
+    }
+}
+
+void CMainFrame::OnBarCheck(QWidget* pBar)
+{
+    pBar->setVisible(pBar->isHidden());
+    OnUpdateCommandUI();
+}
+
+void CMainFrame::OnAppAbout()
+{
+    CAboutDlg dlg(this);
+    dlg.exec();
+}
+
+void CMainFrame::OnHelp(const QString& strTopic)
+{
+    if (!m_pHelpWindow)
+        m_pHelpWindow = new CHelpWindow(this);
+    m_pHelpWindow->ShowTopic(strTopic);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent)
+{
+    if (m_pDocuments->SaveModified())
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+bool CMainFrame::event(QEvent* pEvent)
+{
+    if (pEvent->type() == QEvent::EnterWhatsThisMode)
+        m_wndStatusBar->showMessage(QString::fromUtf8(CONTEXT_HELP_PROMPT));
+    else if (pEvent->type() == QEvent::LeaveWhatsThisMode)
+        m_wndStatusBar->clearMessage();
+    return QMainWindow::event(pEvent);
+}

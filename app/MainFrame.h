@@ -1,0 +1,74 @@
+#pragma once
+#include <QMainWindow>
+#include <QPointer>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "view/BenchView.h"
+
+class CBenchDoc;
+class CDocumentManager;
+class CHelpWindow;
+class CRecentFileList;
+class QLabel;
+class QScrollArea;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+
+// The program's one top-level window: menu 128, tool bar, status bar and the form view,
+// which sits in a scroll area so that a frame smaller than the form scrolls. It owns the
+// document and the view, and every command arrives at OnCommand.
+class CMainFrame : public QMainWindow, public CommandTarget {
+    Q_OBJECT
+public:
+    explicit CMainFrame(CRecentFileList& recentFiles, QWidget* pParent = nullptr);
+    ~CMainFrame() override;
+
+    void OnCommand(int nID) override;
+
+    CBenchDoc* GetDocument() const { return m_pDocument.get(); }
+    CBenchView* GetView() const { return m_pView; }
+    CDocumentManager& Documents() const { return *m_pDocuments; }
+    // The action of a menu, tool bar or accelerator command; null for other identifiers.
+    QAction* Action(int nID) const;
+    QMenu* FileMenu() const { return m_pFileMenu; }
+    QToolBar* ToolBar() const { return m_wndToolBar; }
+    QStatusBar* StatusBar() const { return m_wndStatusBar; }
+    CHelpWindow* HelpWindow() const;
+
+    // The caption: the document's title, a hyphen, "KIVO Disk Benchmark".
+    void OnUpdateFrameTitle();
+    // What the idle time refreshes: the resize command's state, the View menu's check
+    // marks and the lock indicators.
+    void OnUpdateCommandUI();
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    bool event(QEvent* pEvent) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void OnRecentFilesChanged();
+    void OnAppAbout();
+    void OnHelp(const QString& strTopic);
+    void OnBarCheck(QWidget* pBar);
+
+    std::unique_ptr<CBenchDoc> m_pDocument;
+    QScrollArea* m_pScrollArea;
+    CBenchView* m_pView;
+    CRecentFileList& m_recentFiles;
+    std::unique_ptr<CDocumentManager> m_pDocuments;
+    std::map<int, QAction*> m_actions;
+    QMenu* m_pFileMenu = nullptr;
+    std::vector<QAction*> m_recentActions;
+    QToolBar* m_wndToolBar = nullptr;
+    QStatusBar* m_wndStatusBar = nullptr;
+    QLabel* m_apLockPanes[3] = {};
+    QTimer* m_pIdleTimer;
+    QPointer<CHelpWindow> m_pHelpWindow;
+};

@@ -1,0 +1,23 @@
+#include "app/QtMessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/FrameResources.h"
+
+void QtMessageService::Show(std::string_view text, MessageIcon icon)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::None: boxIcon = QMessageBox::NoIcon; break;
+    case MessageIcon::Stop: boxIcon = QMessageBox::Critical; break;
+    case MessageIcon::Information: boxIcon = QMessageBox::Information; break;
+    case MessageIcon::Exclamation: boxIcon = QMessageBox::Warning; break;
+    }
+    QMessageBox box(boxIcon, QString::fromUtf8(APP_TITLE),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}

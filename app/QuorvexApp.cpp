@@ -1,0 +1,151 @@
+#include "app/QuorvexApp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+#include "adapters/Miniport.h"
+#include "adapters/StripeGroups.h"
+#include "app/Artwork.h"
+#include "app/DocumentManager.h"
+#include "app/FrameResources.h"
+#include "app/MainFrame.h"
+#include "engine/Globals.h"
+#include "errors/LogFile.h"
+#include "platform/MessageService.h"
+#include "platform/OsVersion.h"
+#include "view/Resource.h"
+
+namespace {
+constexpr int EXIT_FAILED = 1;
+}
+
+CQuorvexApp::CQuorvexApp() : m_recentFiles(RECENT_FILE_COUNT) { FillOsVersion(); }
+
+CQuorvexApp::~CQuorvexApp() { delete m_pMainWnd; }
+
+CMainFrame* CQuorvexApp::GetMainFrame() const { return m_pMainWnd; }
+
+int CQuorvexApp::Run(const QStringList& arguments)
+{
+    // On the offscreen platform nobody can answer a dialog: texts go to standard error.
+    const bool bHeadless = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (bHeadless)
+        SetDocumentPrompts(&m_headlessPrompts);
+    else
+        SetMessageService(&m_messageBoxes);
+    QApplication::setWindowIcon(AppIcon());
+
+    if (InitInstance(arguments))
+        m_nExitCode = QApplication::exec();
+    const int nExitCode = ExitInstance();
+
+    SetMessageService(nullptr);
+    SetDocumentPrompts(nullptr);
+    return nExitCode;
+}
+
+bool CQuorvexApp::InitInstance(const QStringList& arguments)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("KIVO"));
+    QCoreApplication::setApplicationName(QString::fromUtf8(APP_TITLE));
+    m_recentFiles.ReadList();
+
+    if (!AllocRequestBuffer()) {
+        Messages().Show("Insufficient system memory", MessageIcon::Stop);
+        m_nExitCode = EXIT_FAILED;
+        return false;
+    }
+
+    CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
+    g_strCommandLine = cmdInfo.m_strCommandLine.toStdString();
+    if (cmdInfo.IsPrint())
+        g_bPrintCommand = true;
+    if (cmdInfo.Class() == CCommandLineInfo::NameClass::Script) {
+        g_bBatchMode = true;
+        m_nExitCode = RunScript(cmdInfo.m_strFileName);
+        // The script was the whole program.
+        return false;
+    }
+    return ProcessShellCommand(cmdInfo);
+}
+
+int CQuorvexApp::ExitInstance()
+{
+    FreeAdapters();
+    FreeStripeGroups();
+    m_recentFiles.WriteList();
+    return m_nExitCode;
+}
+
+bool CQuorvexApp::ProcessShellCommand(const CCommandLineInfo& cmdInfo)
+{
+    switch (cmdInfo.m_nShellCommand) {
+    case CCommandLineInfo::ShellCommand::FileNew: return OnFileNew();
+    case CCommandLineInfo::ShellCommand::FileOpen:
+        if (OpenDocumentFile(cmdInfo.m_strFileName))
+            return true;
+        m_nExitCode = EXIT_FAILED;
+        return false;
+    case CCommandLineInfo::ShellCommand::FilePrint:
+        if (!PrintDocument(cmdInfo.m_strFileName))
+            m_nExitCode = EXIT_FAILED;
+        // Printing is all that was asked.
+        return false;
+    case CCommandLineInfo::ShellCommand::FileNothing: return true;
+    }
+    return false;
+}
+
+bool CQuorvexApp::OnFileNew()
+{
+    const bool bCreated = !m_pMainWnd;
+    if (bCreated)
+        m_pMainWnd = CreateMainFrame();
+    if (!m_pMainWnd->Documents().OnFileNew()) {
+        if (bCreated)
+            delete m_pMainWnd;
+        return false;
+    }
+    m_pMainWnd->show();
+    return true;
+}
+
+CMainFrame* CQuorvexApp::OpenDocumentFile(const QString& strPath, bool bMakeVisible)
+{
+    const bool bCreated = !m_pMainWnd;
+    if (bCreated)
+        m_pMainWnd = CreateMainFrame();
+    if (!m_pMainWnd->Documents().OpenDocumentFile(strPath)) {
+        if (bCreated)
+            delete m_pMainWnd;
+        return nullptr;
+    }
+    if (bMakeVisible)
+        m_pMainWnd->show();
+    return m_pMainWnd;
+}
+
+bool CQuorvexApp::PrintDocument(const QString& strPath)
+{
+    if (strPath.isEmpty())
+        return false;
+    CMainFrame* pFrame = OpenDocumentFile(strPath, false);
+    if (!pFrame)
+        return false;
+    pFrame->OnCommand(ID_FILE_PRINT_DIRECT);
+    return true;
+}
+
+CMainFrame* CQuorvexApp::CreateMainFrame()
+{
+    auto* pFrame = new CMainFrame(m_recentFiles);
+    // Closing the window ends the document with it.
+    pFrame->setAttribute(Qt::WA_DeleteOnClose);
+    return pFrame;
+}
+
+bool CQuorvexApp::AllocRequestBuffer() { return ::AllocRequestBuffer(); }
+
+void CQuorvexApp::FreeAdapters() { ::FreeAdapters(); }
+
+void CQuorvexApp::FreeStripeGroups() { ::FreeStripeGroups(); }

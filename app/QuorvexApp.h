@@ -1,0 +1,62 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "app/CommandLine.h"
+#include "app/DocumentPrompts.h"
+#include "app/QtMessageService.h"
+#include "app/RecentFileList.h"
+
+class CMainFrame;
+
+// The application: start-up, the command line, the one main frame with its document and
+// view, and the end of the program.
+class CQuorvexApp {
+public:
+    // Fills g_osvi.
+    CQuorvexApp();
+    virtual ~CQuorvexApp();
+    CQuorvexApp(const CQuorvexApp&) = delete;
+    CQuorvexApp& operator=(const CQuorvexApp&) = delete;
+
+    // The whole program: message services for a person or for nobody, InitInstance, the
+    // message loop when it asks for one, ExitInstance. Returns the exit status.
+    int Run(const QStringList& arguments);
+
+    // arguments: the program's name first. True to enter the message loop.
+    bool InitInstance(const QStringList& arguments);
+    // Releases the adapters' data; the program's exit status.
+    int ExitInstance();
+
+    // The shell commands: a new document, the named one, or the named one printed.
+    bool ProcessShellCommand(const CCommandLineInfo& cmdInfo);
+    bool OnFileNew();
+    // Opens the document in the main frame, creating the frame when there is none; null
+    // when the file could not be read (the user has been told; a frame made for it is gone).
+    CMainFrame* OpenDocumentFile(const QString& strPath, bool bMakeVisible = true);
+    // Opens the document hidden and prints it to the default printer without a dialog.
+    bool PrintDocument(const QString& strPath);
+    // Runs the documents that the script names, each in a main frame of its own; returns
+    // the exit status: 0 when every item ran.
+    int RunScript(const QString& strName);
+
+    CMainFrame* GetMainFrame() const;
+    CRecentFileList& RecentFiles() { return m_recentFiles; }
+    int ExitCode() const { return m_nExitCode; }
+
+protected:
+    // The adapters' resources for the program's lifetime; tests make them fail.
+    virtual bool AllocRequestBuffer();
+    virtual void FreeAdapters();
+    virtual void FreeStripeGroups();
+
+private:
+    CMainFrame* CreateMainFrame();
+
+    QPointer<CMainFrame> m_pMainWnd;
+    CRecentFileList m_recentFiles;
+    int m_nExitCode = 0;
+    QtMessageService m_messageBoxes;
+    HeadlessPrompts m_headlessPrompts;
+};
