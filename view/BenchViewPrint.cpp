@@ -151,6 +151,8 @@ void CBenchView::OnPrint(QPainter& painter, QPrinter& printer)
     const PrintRect rc = FitPictureToPage(page, m_pCapture->width(), m_pCapture->height());
     if (rc.IsEmpty())
         return;
+    // A screen picture of text and lines: JPEG would blur it.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawPixmap(QRect(int(rc.nLeft), int(rc.nTop), int(rc.nWidth), int(rc.nHeight)), *m_pCapture);
 }
 
