@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/BenchRecord.h"
+#include "engine/BenchRun.h"
+#include "engine/Globals.h"
+#include "engine/TestFile.h"
+#include "platform/MessageService.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/RunFaults.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// The window as the run sees it, with every outcome (message boxes included) in one trace.
+class RecordingHost : public BenchRunHost, public MessageService {
+public:
+    RecordingHost() { SetMessageService(this); }
+    ~RecordingHost() override { SetMessageService(nullptr); }
+
+    std::string MinutesText() override { ++m_nMinutesReads; return m_strMinutes; }
+    void RedrawChart() override { ++m_nPasses; }
+    void ClearTable() override { ++m_nTableClears; m_labels.clear(); m_aBars.clear(); }
+    void UpdateMaxRate(uint32_t dwRate) override { m_aMaxRates.push_back(dwRate); }
+    void SetRowLabel(int nRow, int nSizeIndex) override { m_labels[nRow] = nSizeIndex; }
+    void DrawRateBar(int nIndex) override { m_aBars.push_back(nIndex); }
+    void WriteLogFile(const char* pszMessage) override { m_aTrace.push_back("log:" + std::string(pszMessage ? pszMessage : "<dump>")); }
+    int ShowErrorDialog() override { m_aTrace.push_back("dialog"); return m_nDialogResult; }
+    void RestoreCursor() override { ++m_nCursorRestores; }
+    void EndStopDialog() override { m_aTrace.push_back("end-dialog"); }
+    void SetModifiedFlag() override { m_aTrace.push_back("modified"); }
+    void PostSaveAndExit() override { m_aTrace.push_back("save+exit"); }
+    void Show(std::string_view text, MessageIcon icon) override
+    {
+        m_aTrace.push_back((icon == MessageIcon::Stop ? "stop:" : "info:") + std::string(text));
+    }
+
+    // Back to a fresh host; it stays the message service in force.
+    void Reset()
+    {
+        m_strMinutes = "30";
+        m_nDialogResult = 1;
+        m_nMinutesReads = m_nPasses = m_nTableClears = m_nCursorRestores = 0;
+        m_labels.clear();
+        m_aBars.clear();
+        m_aMaxRates.clear();
+        m_aTrace.clear();
+    }
+
+    std::string m_strMinutes = "30";
+    int m_nDialogResult = 1;
+    int m_nMinutesReads = 0, m_nPasses = 0, m_nTableClears = 0, m_nCursorRestores = 0;
+    std::map<int, int> m_labels;   // row -> transfer-size index
+    std::vector<int> m_aBars;
+    std::vector<uint32_t> m_aMaxRates;
+    std::vector<std::string> m_aTrace;
+};
+
+class BenchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_bBatchMode = false;
+        g_bStopRequested = false;
+        g_nCompareErrors = 0;
+        m_record.SetDefaults(true);
+        m_record.m_wXferFrom = 8;        // 4 KB
+        m_record.m_wXferTo = 8;
+        m_record.m_dwTotalLength = 65536;
+        m_record.m_bDirectIO = false;
+        m_record.m_bOverlapped = false;
+        m_record.m_nPattern = 4;         // AA55AA55
+        m_run.SetClock(&m_clock);
+    }
+    void TearDown() override
+    {
+        m_file.Close();
+        g_bBatchMode = false;
+        g_bStopRequested = false;
+    }
+
+    // Prepares the channel as the view's set-up does, then runs; the file is gone afterwards.
+    void Run()
+    {
+        const std::string strPath = m_dir.File("benchtst.$$$");
+        ASSERT_TRUE(m_file.Init().Open(strPath.c_str(), m_record.m_dwTotalLength, TEST_BUFFER_SIZE,
+                                       m_record.m_byQueueDepth, m_record.m_nPattern, m_record.m_bDirectIO,
+                                       m_record.m_bForceWrite, m_record.m_bOverlapped, m_record.m_bCompare));
+        m_file.m_bNoPump = false;
+        m_run.Execute(m_host, m_file, m_record);
+        m_file.Close();
+        EXPECT_EQ(m_host.m_nCursorRestores, 1);
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir.Path()));
+    }
+
+    std::vector<uint32_t> Rates() const { return {m_record.m_dwRate, m_record.m_dwRate + m_record.m_wRateCount}; }
+
+    TempDir m_dir;
+    BenchRecord m_record;
+    CTestFile m_file;
+    CBenchRun m_run;
+    FakeClock m_clock;
+    RecordingHost m_host;
+};
+
+// With the fake clock each phase reads it 7 times: two to find the second boundary, one after
+// each of four sweeps, one for the rate; it "lasts" 5 s (500 hundredths).
+constexpr int READS_PER_PHASE = 7;
+
+TEST_F(BenchRunTest, FillsOneRowPerSizeWithWriteAndReadRates)
+{
+    m_record.m_wXferTo = 128;   // 4 KB to 64 KB
+    Run();
+
+    EXPECT_EQ(m_record.m_wRateCount, 10);
+    // Four sweeps of 64 KB in 500 hundredths.
+    EXPECT_EQ(Rates(), std::vector<uint32_t>(10, 52428));
+    EXPECT_EQ(m_host.m_labels, (std::map<int, int>{{0, 3}, {1, 4}, {2, 5}, {3, 6}, {4, 7}}));
+    EXPECT_EQ(m_host.m_aBars, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(m_host.m_aMaxRates.size(), 10u);
+    EXPECT_EQ(m_clock.m_nReads, 10 * READS_PER_PHASE);
+    EXPECT_EQ(m_host.m_aTrace, (std::vector<std::string>{"end-dialog", "modified"}));
+    EXPECT_EQ(g_dwXferSize, 65536u);
+}
+
+TEST_F(BenchRunTest, TransferLargerThanTheFileCountsWhole)
+{
+    m_record.m_wXferFrom = m_record.m_wXferTo = 16384;   // 8 MB transfers over 64 KB
+    Run();
+    EXPECT_EQ(Rates(), (std::vector<uint32_t>{6710886, 6710886}));   // 4 × 8 MB in 5 s
+    EXPECT_EQ(m_host.m_labels, (std::map<int, int>{{0, 14}}));
+}
+
+// The start's milliseconds are not counted, the end's are; the start is the first reading of a
+// new second; a sweep is cut short only at a multiple of 1000 transfers.
+TEST_F(BenchRunTest, PhaseOfFourHundredMillionBytesInFourPointTwoFiveSeconds)
+{
+    m_record.m_wXferFrom = m_record.m_wXferTo = 2;   // 1 KB
+    m_record.m_dwTotalLength = 25600;                // 25 transfers, so one reading per sweep
+    constexpr int nSweeps = 15625;                   // 15625 × 25600 = 400,000,000 bytes
+    int nRead = 0;
+    m_clock.m_onRead = [&](int) {
+        ++nRead;
+        if (nRead == 1)
+            m_clock.m_nNowMs = 100999;               // just before the boundary
+        else if (nRead == 2)
+            m_clock.m_nNowMs = 101000;
+        else if (nRead < 2 + nSweeps)
+            m_clock.m_nNowMs = 101500;
+        else if (nRead <= 3 + nSweeps)
+            m_clock.m_nNowMs = 105250;               // the last sweep's reading, then the rate's
+        else if (nRead == 4 + nSweeps)
+            m_clock.m_nNowMs = 200000;               // the read phase: a second per reading again
+        m_clock.m_nStepMs = nRead > 3 + nSweeps ? 1000 : 0;
+    };
+    Run();
+    ASSERT_EQ(m_record.m_wRateCount, 2);
+    EXPECT_EQ(m_record.m_dwRate[0], 94117647u);
+}
+
+TEST(BenchRunRate, BytesPerSecondHeldToThirtyTwoBits)
+{
+    const struct {
+        uint64_t qwBytes;
+        uint32_t dwHundredths;
+        uint32_t dwRate;
+    } aCases[] = {
+        {400000000, 425, 94117647},
+        {0, 400, 0},
+        {4294967295ull * 4, 400, 4294967295u},     // exactly the largest rate
+        {9000000000ull * 4, 400, 4294967295u},     // faster than 32 bits: held, not wrapped
+        {1000, 0, 4294967295u},                    // an empty interval
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(CBenchRun::Rate(c.qwBytes, c.dwHundredths), c.dwRate) << c.qwBytes << " / " << c.dwHundredths;
+}
+
+TEST(BenchRunSectorSize, SmallestSizeRaisedToTheSector)
+{
+    const struct {
+        uint16_t wFrom;
+        uint32_t dwSector;
+        uint16_t wRaised;
+        int nSteps;
+    } aCases[] = {
+        {1, 512, 1, 0}, {1, 4096, 8, 3}, {2, 4096, 8, 2}, {16, 4096, 16, 0}, {1, 3000, 8, 3},
+        {1, 0xFFFFFFFF, 16384, 14},   // never past the largest transfer size
+    };
+    for (const auto& c : aCases) {
+        uint16_t wFrom = c.wFrom;
+        EXPECT_EQ(CBenchRun::RaiseToSectorSize(wFrom, c.dwSector), c.nSteps) << c.wFrom << " " << c.dwSector;
+        EXPECT_EQ(wFrom, c.wRaised);
+    }
+}
+
+TEST_F(BenchRunTest, ContinuousPassesWhileTheMinutesLast)
+{
+    const struct {
+        bool bCompare;
+        const char* pszMinutes;
+        int64_t nStepMs;
+        int nPasses;
+    } aCases[] = {
+        {true, "0", 1000, 1},
+        {true, "", 1000, 1},
+        {true, "abc", 1000, 1},
+        {true, "1", 1000, 5},    // a pass takes 14 s: passes end at 14, 28, 42, 56 and 70 s
+        {true, "1", 10000, 1},   // a pass of 140 s: the first ends after the minute
+        {true, "2", 1000, 9},
+        {false, "1", 1000, 1},   // without comparison the minutes are not even read
+    };
+    m_record.m_wXferFrom = m_record.m_wXferTo = 128;   // one transfer per sweep
+    m_record.m_bContinuous = true;
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(std::string("minutes \"") + c.pszMinutes + "\" compare " + std::to_string(c.bCompare));
+        m_record.m_bCompare = c.bCompare;
+        m_record.m_strMinutes = "30";
+        m_host.Reset();
+        m_host.m_strMinutes = c.pszMinutes;
+        m_clock = FakeClock(1709543100000, c.nStepMs);
+        Run();
+        EXPECT_EQ(m_host.m_nPasses, c.nPasses);
+        EXPECT_EQ(m_host.m_nTableClears, c.nPasses);
+        EXPECT_EQ(m_clock.m_nSecondsReads, 1 + c.nPasses);
+        EXPECT_EQ(m_host.m_nMinutesReads, c.bCompare ? 1 : 0);
+        EXPECT_EQ(m_record.m_strMinutes, c.bCompare ? c.pszMinutes : "30");
+        // Only the last pass's results remain.
+        EXPECT_EQ(m_record.m_wRateCount, 2);
+        EXPECT_EQ(m_host.m_aBars, (std::vector<int>{0, 1}));
+    }
+}
+
+// After the sector-size raise the smallest size may pass the largest: nothing is tested, and a
+// continuous run does not spin through empty passes that Cancel could not interrupt.
+TEST_F(BenchRunTest, EmptyPassTestsNothingAndIsNotRepeated)
+{
+    m_record.m_wXferFrom = 8;
+    m_record.m_wXferTo = 4;
+    m_record.m_bCompare = m_record.m_bContinuous = true;
+    Run();
+    EXPECT_EQ(m_record.m_wRateCount, 0);
+    EXPECT_EQ(m_host.m_nPasses, 1);
+    EXPECT_EQ(m_clock.m_nReads, 0);
+    EXPECT_EQ(m_host.m_aTrace, (std::vector<std::string>{"end-dialog", "info:未找到错误.", "modified"}));
+}
+
+enum class Fault { None, Mismatch, Stop, WriteError };
+
+TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
+{
+    const std::string strWriteError = "写入文件出错, 代码 27 (0x0000001b).";   // EFBIG
+    const struct {
+        const char* pszName;
+        bool bBatch, bCompare, bContinuous;
+        Fault fault;
+        int nDialogResult;
+        int nRates;
+        std::vector<std::string> aTrace;
+    } aCases[] = {
+        {"compare, clean", false, true, false, Fault::None, 1, 2, {"end-dialog", "info:未找到错误.", "modified"}},
+        {"compare, cancelled in the read phase", false, true, false, Fault::Stop, 1, 1, {"info:未找到错误.", "modified"}},
+        {"mismatch, logged from the dialog", false, true, false, Fault::Mismatch, 0, 2,
+         {"end-dialog", "dialog", "log:<dump>", "modified"}},
+        {"continuous mismatch, dialog OK", false, true, true, Fault::Mismatch, 1, 2,
+         {"end-dialog", "info:检测到错误,停止测试.", "dialog", "modified"}},
+        {"no compare, clean", false, false, false, Fault::None, 1, 2, {"end-dialog", "modified"}},
+        {"no compare, write error", false, false, false, Fault::WriteError, 1, 0,
+         {"stop:" + strWriteError, "end-dialog", "modified"}},
+        {"compare, write error", false, true, false, Fault::WriteError, 1, 0,
+         {"stop:" + strWriteError, "end-dialog", "modified"}},
+        {"batch continuous mismatch", true, true, true, Fault::Mismatch, 1, 2,
+         {"end-dialog", "log:<dump>", "log:检测到错误, Quorvex 已停止测试.", "modified", "save+exit"}},
+        {"batch mismatch", true, true, false, Fault::Mismatch, 1, 2,
+         {"end-dialog", "log:<dump>", "modified", "save+exit"}},
+        {"batch clean", true, false, false, Fault::None, 1, 2,
+         {"end-dialog", "log:已顺利完成测试.", "modified", "save+exit"}},
+        {"batch compare clean", true, true, false, Fault::None, 1, 2,
+         {"end-dialog", "log:已顺利完成测试.", "modified", "save+exit"}},
+        {"batch cancelled", true, true, false, Fault::Stop, 1, 1, {"log:用户已停止测试.", "modified", "save+exit"}},
+        {"batch write error", true, false, false, Fault::WriteError, 1, 0,
+         {"log:" + strWriteError, "end-dialog", "modified", "save+exit"}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        g_bBatchMode = c.bBatch;
+        g_bStopRequested = false;
+        m_record.m_bCompare = c.bCompare;
+        m_record.m_bContinuous = c.bContinuous;
+        m_host.Reset();
+        m_host.m_strMinutes = "1";
+        m_host.m_nDialogResult = c.nDialogResult;
+        m_clock = FakeClock();
+        std::unique_ptr<FileSizeLimit> pLimit;
+        m_clock.m_onRead = [&](int nRead) {
+            if (c.fault == Fault::WriteError && nRead == 2)
+                pLimit = std::make_unique<FileSizeLimit>(32768);   // the ninth 4 KB write fails
+            if (c.fault == Fault::Mismatch && nRead == READS_PER_PHASE + 1)
+                ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
+            if (c.fault == Fault::Stop && nRead == READS_PER_PHASE + 2)
+                g_bStopRequested = true;
+        };
+        Run();
+        pLimit.reset();
+
+        EXPECT_EQ(m_host.m_aTrace, c.aTrace);
+        EXPECT_EQ(m_record.m_wRateCount, c.nRates);
+        EXPECT_EQ(m_host.m_nPasses, 1);
+        EXPECT_EQ(g_bStopRequested, c.fault == Fault::Stop);
+        if (c.fault == Fault::Mismatch) {
+            // Words 1 and 2 of the first block, in each of the read phase's four sweeps.
+            ASSERT_EQ(g_nCompareErrors, 8);
+            for (int i = 0; i < 8; ++i) {
+                EXPECT_EQ(g_aCompareErrors[i].dwXferSize, 4096u);
+                EXPECT_EQ(g_aCompareErrors[i].nIndex, 1 + i % 2);
+                EXPECT_EQ(g_aCompareErrors[i].dwExpected, 0xAA55AA55u);
+                EXPECT_EQ(g_aCompareErrors[i].dwActual, 0x01010101u);
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/Clock.h"
+
+// A clock that the test drives. Every millisecond reading advances it by a fixed step (a second
+// by default), so a phase of the run "lasts" its four seconds at once; the seconds clock reads
+// without advancing. An optional action runs at each millisecond reading, given its number (1-based).
+class FakeClock : public Clock {
+public:
+    explicit FakeClock(int64_t nStartMs = 1709543100000, int64_t nStepMs = 1000)
+        : m_nNowMs(nStartMs), m_nStepMs(nStepMs) {}
+
+    ClockReading Now() override;
+    int64_t Seconds() override;
+
+    int64_t m_nNowMs;
+    int64_t m_nStepMs;
+    int m_nReads = 0;          // millisecond readings so far
+    int m_nSecondsReads = 0;   // seconds readings so far
+    std::function<void(int nRead)> m_onRead;
+};
