@@ -16,8 +16,12 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QScrollArea>
+#include <QAbstractItemView>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <algorithm>
 #include <bit>
 #include <cctype>
@@ -140,8 +144,14 @@ QWidget* CreateWidget(const ControlTemplate& t, QWidget* pParent)
         return new QCheckBox(strText, pParent);
     case Kind::Radio:
         return new QRadioButton(strText, pParent);
-    case Kind::GroupBox:
-        return new QGroupBox(strText, pParent);
+    case Kind::GroupBox: {
+        // An etched frame that leaves what is behind it alone: the chart is painted under the results box.
+        auto* pGroup = new QGroupBox(strText, pParent);
+        QStyle* pStyle = QStyleFactory::create(QStringLiteral("Windows"));
+        pStyle->setParent(pGroup);
+        pGroup->setStyle(pStyle);
+        return pGroup;
+    }
     case Kind::Minutes: {
         auto* pEdit = new QLineEdit(pParent);
         // Digits only and at most five of them; text the program sets is kept as it is.
@@ -214,6 +224,9 @@ void CBenchView::CreateControls()
 
     const auto create = [&](const ControlTemplate& t) {
         QWidget* pWidget = builder.Place(CreateWidget(t, this), t.x, t.y, t.cx, t.cy);
+        // A drop-down list's height in the template includes its list; the closed field is as high as its font needs.
+        if (qobject_cast<QComboBox*>(pWidget))
+            pWidget->resize(pWidget->width(), std::min(pWidget->height(), pWidget->sizeHint().height()));
         if (t.nFlags & Hidden)
             pWidget->hide();
         if (t.nFlags & Disabled)
@@ -347,6 +360,8 @@ void CBenchView::FillDriveList()
     pDrives->clear();
     pDrives->addItems(items);
     pDrives->setCurrentIndex(-1);
+    // The closed field shows the letter; the open list is wide enough for the roots.
+    pDrives->view()->setMinimumWidth(pDrives->view()->sizeHintForColumn(0) + pDrives->view()->verticalScrollBar()->sizeHint().width());
     m_pDocument->m_nDriveCount = pDrives->count();
 }
 

@@ -25,7 +25,9 @@ FormBuilder::FormBuilder(const QFont& font)
 QFont FormBuilder::DialogFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
+    // The mono fallback keeps Latin glyphs half-width as in the form's own font, so that the
+    // template's narrow number columns hold their numbers.
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("WenQuanYi Zen Hei Mono"), QStringLiteral("WenQuanYi Zen Hei")});
     font.setPointSize(9);
     return font;
 }
