@@ -1,0 +1,409 @@
+// The results chart and table: pixels of the rendered form, the full scale and its labels,
+// and the scale dialog.
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "document/BenchDoc.h"
+#include "platform/Drives.h"
+#include "platform/OsVersion.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TempDir.h"
+#include "view/BenchView.h"
+#include "view/Resource.h"
+#include "view/ScaleDlg.h"
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+const QRgb kGreen = qRgb(0, 128, 0);
+const QRgb kBlue = qRgb(0, 0, 255);
+
+class ChartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Windows 9x skips adapter discovery, which these tests do not need.
+        m_savedPlatform = g_osvi.dwPlatformId;
+        g_osvi.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+        qputenv("QUORVEX_DRIVES", QByteArray("c=") + m_dir.Path().c_str());
+        DriveTable::Reload();
+        m_doc.OnNewDocument();
+        m_pView = std::make_unique<CBenchView>(&m_doc);
+        m_pView->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        m_pView.reset();
+        g_osvi.dwPlatformId = m_savedPlatform;
+        qunsetenv("QUORVEX_DRIVES");
+        DriveTable::Reload();
+    }
+
+    // Stores the rates as a finished run would and shows them as an opened document would.
+    void LoadResults(uint16_t wXferFrom, const std::vector<uint32_t>& aRates)
+    {
+        m_doc.m_wXferFrom = wXferFrom;
+        m_doc.m_wRateCount = uint16_t(aRates.size());
+        m_doc.m_dwMaxRate = 0;
+        for (size_t i = 0; i < aRates.size(); ++i) {
+            m_doc.m_dwRate[i] = aRates[i];
+            m_doc.m_dwMaxRate = std::max(m_doc.m_dwMaxRate, aRates[i]);
+        }
+        m_pView->OnUpdate();
+    }
+
+    QImage Grab() const { return m_pView->grab().toImage(); }
+    QString Text(int nID) const { return m_pView->GetDlgItemText(nID); }
+    QStringList AxisLabels() const
+    {
+        QStringList labels;
+        for (int k = 0; k <= 10; ++k)
+            labels << Text(IDC_AXIS_FIRST + k);
+        return labels;
+    }
+    const CHART_LAYOUT& Layout() const { return m_pView->m_Layout; }
+
+    // The middle line of bar i (write bars even, read bars odd).
+    static int BarMidY(const CHART_LAYOUT& l, int i)
+    {
+        return l.yFirstBar + (l.cyRows * (i / 2)) / 14 + (i & 1) * l.cyReadOffset + l.cyBar / 2;
+    }
+    // One past the last pixel of colour c in the run that starts just inside the frame.
+    static int RunEnd(const QImage& img, int x, int y, QRgb c)
+    {
+        while (x < img.width() && img.pixel(x, y) == c)
+            ++x;
+        return x;
+    }
+    int BarMidY(int i) const { return BarMidY(Layout(), i); }
+    int BarEnd(const QImage& img, int i) const
+    {
+        return RunEnd(img, Layout().x + 1, BarMidY(i), (i & 1) ? kGreen : kRed);
+    }
+
+    TempDir m_dir;
+    CBenchDoc m_doc;
+    std::unique_ptr<CBenchView> m_pView;
+    MessageRecorder m_messages;
+    uint32_t m_savedPlatform = 0;
+};
+
+TEST_F(ChartTest, EmptyDocumentShowsWhiteChartNineGridLinesAndBlankTable)
+{
+    const CHART_LAYOUT& l = Layout();
+    ASSERT_GT(l.cx, 100);
+    ASSERT_GT(l.cyBar, 0);
+    const QImage img = Grab();
+
+    // Along a line through the chart only the nine grid lines are not white.
+    const int y = l.y + l.cy / 2;
+    std::vector<int> aBlue;
+    for (int x = l.x + 1; x < l.x + l.cx - 1; ++x) {
+        const QRgb c = img.pixel(x, y);
+        if (c == kBlue)
+            aBlue.push_back(x - l.x);
+        else
+            EXPECT_EQ(c, kWhite) << "x " << x;
+    }
+    std::vector<int> aExpected;
+    for (int k = 1; k <= 9; ++k)
+        aExpected.push_back(k * l.cx / 10);
+    EXPECT_EQ(aBlue, aExpected);
+    // The grid stops inside the border.
+    EXPECT_EQ(img.pixel(l.x + l.cx / 10, l.y + 1), kBlue);
+    EXPECT_EQ(img.pixel(l.x + l.cx / 10, l.y + l.cy - 2), kBlue);
+    EXPECT_NE(img.pixel(l.x + l.cx / 10, l.y), kBlue);
+
+    EXPECT_EQ(AxisLabels(), QStringList({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    for (int r = 0; r < CHART_ROWS; ++r)
+        for (int nID : {IDC_ROW_LABEL_FIRST + r, IDC_WRITE_RATE_FIRST + r, IDC_READ_RATE_FIRST + r})
+            EXPECT_EQ(Text(nID), "") << nID;
+
+    // The legend swatches beside the captions.
+    EXPECT_EQ(img.pixel(m_pView->m_rcWriteKey.center()), kRed);
+    EXPECT_EQ(img.pixel(m_pView->m_rcReadKey.center()), kGreen);
+}
+
+TEST_F(ChartTest, ResultsFrom4KbTo64KbFillFiveRowsWithBarsToScale)
+{
+    // Largest rate 10,000,000 keeps the full scale at 10,000,000.
+    const std::vector<uint32_t> aRates = {7500000, 10000000, 1000000, 2500000, 5000000,
+                                          4000000, 3000000, 100,     2000000, 9999999};
+    LoadResults(8, aRates);   // 4 KB is eight 512-byte units
+    EXPECT_EQ(m_pView->m_dwFullScale, 10000000u);
+
+    const QStringList sizes = {"4.0", "8.0", "16.0", "32.0", "64.0"};
+    for (int r = 0; r < CHART_ROWS; ++r) {
+        const bool bFilled = r < 5;
+        EXPECT_EQ(Text(IDC_ROW_LABEL_FIRST + r), bFilled ? sizes[r] : "") << r;
+        EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST + r), bFilled ? QString::number(aRates[2 * r] / 1024) : "") << r;
+        EXPECT_EQ(Text(IDC_READ_RATE_FIRST + r), bFilled ? QString::number(aRates[2 * r + 1] / 1024) : "") << r;
+    }
+
+    const QImage img = Grab();
+    const CHART_LAYOUT& l = Layout();
+    const int x = l.x;
+    // Rates above 2,000,000 are scaled in thousands: 7,500,000 gives cx * 7500 / 10000.
+    EXPECT_EQ(BarEnd(img, 0), x + l.cx * 7500 / 10000);
+    EXPECT_EQ(BarEnd(img, 2), x + l.cx * 1000000 / 10000000);
+    EXPECT_EQ(BarEnd(img, 3), x + l.cx * 2500 / 10000);
+    EXPECT_EQ(BarEnd(img, 9), x + l.cx * 9999 / 10000);
+    // 100 bytes per second rounds to no bar at all.
+    EXPECT_EQ(img.pixel(x + 1, BarMidY(7)), kWhite);
+    // The read bar follows the write bar directly; the rest of the row stays white.
+    EXPECT_EQ(img.pixel(x + 2, l.yFirstBar + l.cyBar), kGreen);
+    EXPECT_EQ(img.pixel(x + 2, l.yFirstBar + 2 * l.cyBar), kWhite);
+    // Rows without results stay empty.
+    EXPECT_EQ(img.pixel(x + 1, BarMidY(10)), kWhite);
+}
+
+TEST_F(ChartTest, BarAtFullScaleEndsAtTheFramesRightEdge)
+{
+    LoadResults(1, {10000000, 10000000});
+    const QImage img = Grab();
+    const CHART_LAYOUT& l = Layout();
+    const int nRight = l.x + l.cx - 1;   // the frame's right border
+    for (int i : {0, 1}) {
+        const int y = BarMidY(i);
+        EXPECT_EQ(img.pixel(nRight - 1, y), (i & 1) ? kGreen : kRed);
+        EXPECT_NE(img.pixel(nRight + 1, y), (i & 1) ? kGreen : kRed);
+    }
+}
+
+TEST_F(ChartTest, OddRateCountShowsTheLastWriteBarOnly)
+{
+    LoadResults(1, {3000000, 4000000, 5000000});
+    EXPECT_EQ(Text(IDC_ROW_LABEL_FIRST + 1), "1.0");
+    EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST + 1), QString::number(5000000 / 1024));
+    EXPECT_EQ(Text(IDC_READ_RATE_FIRST + 1), "0");
+    const QImage img = Grab();
+    EXPECT_GT(BarEnd(img, 2), Layout().x + 1);
+    EXPECT_EQ(img.pixel(Layout().x + 1, BarMidY(3)), kWhite);
+}
+
+TEST_F(ChartTest, RatesBeyondTheTableGetAFiveThousandMbScaleAndStayInsideTheFrame)
+{
+    LoadResults(1, {4294967295u, 2225000000u});
+    EXPECT_EQ(m_pView->m_dwFullScale, 5000000000u);
+    EXPECT_EQ(AxisLabels(),
+              QStringList({"0", "500", "1000", "1500", "2000", "2500", "3000", "3500", "4000", "4500", "5000"}));
+    const QImage img = Grab();
+    const CHART_LAYOUT& l = Layout();
+    EXPECT_EQ(BarEnd(img, 0), l.x + l.cx * 4294967 / 5000000);
+    EXPECT_LT(BarEnd(img, 0), l.x + l.cx - 1);
+}
+
+TEST_F(ChartTest, StoredRateAboveTheStoredLargestStaysInsideTheFrame)
+{
+    // A file whose largest rate understates its rates: the bar is capped at the frame.
+    m_doc.m_wXferFrom = 1;
+    m_doc.m_wRateCount = 1;
+    m_doc.m_dwRate[0] = 40000000;
+    m_doc.m_dwMaxRate = 1000000;
+    m_pView->OnUpdate();
+    const QImage img = Grab();
+    const CHART_LAYOUT& l = Layout();
+    EXPECT_EQ(img.pixel(l.x + l.cx - 2, BarMidY(0)), kRed);
+    EXPECT_NE(img.pixel(l.x + l.cx, BarMidY(0)), kRed);
+}
+
+TEST_F(ChartTest, AutomaticScaleIsTheFirstEntryThatHoldsTheLargestRate)
+{
+    struct Case {
+        uint32_t dwRate;
+        uint64_t dwFullScale;
+    } aCases[] = {
+        {1, 500000},
+        {500000, 500000},
+        {500001, 1000000},
+        {5000000, 5000000},
+        {5000001, 10000000},
+        {10000000, 10000000},
+        {2000000000, 2000000000},
+        {2000000001, 5000000000},
+    };
+    for (const Case& c : aCases) {
+        m_doc.m_dwMaxRate = 0;
+        m_pView->UpdateMaxRate(c.dwRate);
+        EXPECT_EQ(m_pView->m_dwFullScale, c.dwFullScale) << c.dwRate;
+        EXPECT_EQ(m_doc.m_dwMaxRate, c.dwRate);
+    }
+    // Between resets the scale only grows.
+    m_pView->UpdateMaxRate(3000000);
+    EXPECT_EQ(m_pView->m_dwFullScale, 5000000000u);
+}
+
+TEST_F(ChartTest, AxisLabelsForEveryFullScale)
+{
+    struct Case {
+        uint64_t dwFullScale;
+        const char* pszFirstStep;
+        const char* pszMiddle;
+        const char* pszLast;
+    } aCases[] = {
+        {500000, "0.05", "0.25", "0.50"},
+        {1000000, "0.1", "0.5", "1.0"},
+        {2000000, "0.2", "1.0", "2.0"},
+        {5000000, "0.5", "2.5", "5.0"},
+        {10000000, "1", "5", "10"},
+        {20000000, "2", "10", "20"},
+        {50000000, "5", "25", "50"},
+        {100000000, "10", "50", "100"},
+        {200000000, "20", "100", "200"},
+        {500000000, "50", "250", "500"},
+        {1000000000, "100", "500", "1000"},
+        {2000000000, "200", "1000", "2000"},
+    };
+    for (const Case& c : aCases) {
+        m_pView->SetFullScale(c.dwFullScale);
+        const QStringList labels = AxisLabels();
+        const char* pszZero = c.dwFullScale == 500000 ? "0.00" : c.dwFullScale < 10000000 ? "0.0" : "0";
+        EXPECT_EQ(labels[0], pszZero) << c.dwFullScale;
+        EXPECT_EQ(labels[1], c.pszFirstStep) << c.dwFullScale;
+        EXPECT_EQ(labels[5], c.pszMiddle) << c.dwFullScale;
+        EXPECT_EQ(labels[10], c.pszLast) << c.dwFullScale;
+    }
+}
+
+TEST_F(ChartTest, ScaleDialogChoices)
+{
+    LoadResults(1, {1500000, 1000000});
+    ASSERT_EQ(m_pView->m_dwFullScale, 2000000u);
+
+    int nShownIndex = -2;
+    int nPick = 0;
+    CScaleDlg::SetModalLoop([&](CScaleDlg& dlg) {
+        nShownIndex = dlg.ScaleList()->currentIndex();
+        dlg.ScaleList()->setCurrentIndex(nPick);
+        dlg.OkButton()->click();
+        return dlg.result();
+    });
+
+    // "1.0" is too small for 1,500,000: a message and no change.
+    nPick = 2;
+    m_doc.SetModifiedFlag(false);
+    m_pView->OnScaleFactor();
+    EXPECT_EQ(nShownIndex, 0);   // automatic
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"对显示的数据所选择的标度太小."});
+    EXPECT_EQ(m_pView->m_dwFullScale, 2000000u);
+    EXPECT_EQ(m_pView->m_nScaleIndex, -1);
+    EXPECT_TRUE(m_doc.IsModified());
+
+    // "5.0" sets 5,000,000 and its labels.
+    nPick = 4;
+    m_pView->OnScaleFactor();
+    EXPECT_EQ(m_pView->m_dwFullScale, 5000000u);
+    EXPECT_EQ(m_pView->m_nScaleIndex, 3);
+    EXPECT_EQ(AxisLabels().first(), "0.0");
+    EXPECT_EQ(AxisLabels().last(), "5.0");
+
+    // OK with the choice unchanged still marks the document modified.
+    nPick = 4;
+    m_doc.SetModifiedFlag(false);
+    m_pView->OnScaleFactor();
+    EXPECT_EQ(nShownIndex, 4);
+    EXPECT_TRUE(m_doc.IsModified());
+
+    // "自动" goes back to the scale of the largest rate.
+    nPick = 0;
+    m_pView->OnScaleFactor();
+    EXPECT_EQ(m_pView->m_dwFullScale, 2000000u);
+    EXPECT_EQ(m_pView->m_nScaleIndex, -1);
+    EXPECT_EQ(m_doc.m_dwMaxRate, 1500000u);
+    EXPECT_EQ(m_messages.m_aEntries.size(), 1u);
+
+    CScaleDlg::SetModalLoop({});
+}
+
+TEST_F(ChartTest, ScaleDialogCancelAppliesTheCurrentChoiceAgain)
+{
+    LoadResults(1, {1500000, 1000000});
+    CScaleDlg::SetModalLoop([](CScaleDlg& dlg) {
+        dlg.ScaleList()->setCurrentIndex(9);
+        dlg.findChild<QPushButton*>(QString::number(IDCANCEL))->click();
+        return dlg.result();
+    });
+    m_doc.SetModifiedFlag(false);
+    m_pView->OnScaleFactor();
+    CScaleDlg::SetModalLoop({});
+    EXPECT_EQ(m_pView->m_dwFullScale, 2000000u);
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(ChartTest, NumbersAreThousandsDuringARunAndUnitsOf1024AfterOpening)
+{
+    m_doc.m_wXferFrom = 1;
+    m_doc.m_wRateCount = 0;
+    m_doc.m_dwMaxRate = 0;
+    for (int i = 0; i < 2; ++i) {
+        m_pView->UpdateMaxRate(51200000);
+        m_doc.m_dwRate[m_doc.m_wRateCount++] = 51200000;
+        m_pView->DrawRateBar(m_doc.m_wRateCount - 1, nullptr);
+    }
+    EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST), "51200");
+    EXPECT_EQ(Text(IDC_READ_RATE_FIRST), "51200");
+    EXPECT_EQ(m_pView->m_dwFullScale, 100000000u);
+
+    m_pView->OnUpdate();
+    EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST), "50000");
+    EXPECT_EQ(Text(IDC_READ_RATE_FIRST), "50000");
+    // A paint does not change the table's numbers.
+    Grab();
+    EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST), "50000");
+}
+
+TEST_F(ChartTest, BarsDrawnDuringARunLandInPlaceWhenTheFormIsScrolled)
+{
+    QScrollArea area;
+    auto* pView = new CBenchView(&m_doc);
+    area.setWidget(pView);
+    pView->OnInitialUpdate();
+    area.resize(400, 160);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    const CHART_LAYOUT& l = pView->m_Layout;
+    area.horizontalScrollBar()->setValue(40);
+    area.verticalScrollBar()->setValue(l.yFirstBar - 10);
+    QCoreApplication::processEvents();
+
+    // As the run does it: the chart cleared, then one bar at a time.
+    m_doc.m_wXferFrom = 1;
+    m_doc.m_wRateCount = 0;
+    m_doc.m_dwMaxRate = 0;
+    pView->RedrawChart();
+    const uint32_t adwRates[] = {6000000, 9000000, 3000000, 10000000};
+    for (uint32_t dwRate : adwRates) {
+        pView->UpdateMaxRate(dwRate);
+        m_doc.m_dwRate[m_doc.m_wRateCount++] = dwRate;
+        pView->DrawRateBar(m_doc.m_wRateCount - 1, nullptr);
+    }
+
+    // What the screen shows, in the view's coordinates.
+    const QImage screen = area.screen()->grabWindow(area.winId()).toImage();
+    const QPoint origin = pView->mapTo(&area, QPoint(0, 0));
+    ASSERT_LT(origin.x(), 0);
+    ASSERT_LT(origin.y(), 0);
+    const auto at = [&](int x, int y) { return screen.pixel(origin.x() + x, origin.y() + y); };
+    for (int i = 0; i < 4; ++i) {
+        const QRgb c = (i & 1) ? kGreen : kRed;
+        const int nEnd = l.x + l.cx * (adwRates[i] / 1000) / 10000;   // one past the bar
+        const int y = BarMidY(l, i);
+        EXPECT_EQ(at(nEnd - 2, y), c) << i;
+        if (i == 3)
+            EXPECT_EQ(at(nEnd - 1, y), qRgb(0, 0, 0));   // full scale reaches the frame's border
+        else
+            EXPECT_EQ(at(nEnd + 1, y), kWhite) << i;
+    }
+}
+
+} // namespace
