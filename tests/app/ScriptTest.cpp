@@ -1,0 +1,84 @@
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+namespace {
+
+struct ScriptCase {
+    const char* pszWhat;
+    QByteArray text;
+    QStringList items;
+};
+
+TEST(Script, TextBecomesTheListOfDocumentNames)
+{
+    const ScriptCase cases[] = {
+        {"CR LF lines", "a.bmk\r\nb.bmk\r\nc.tst\r\n", {"a.bmk", "b.bmk", "c.tst"}},
+        {"lone LF lines", "a.bmk\nb.bmk\nc.tst\n", {"a.bmk", "b.bmk", "c.tst"}},
+        {"lone CR lines", "a.bmk\rb.bmk", {"a.bmk", "b.bmk"}},
+        {"mixed line ends", "a.bmk\r\nb.bmk\nc.bmk\r\n", {"a.bmk", "b.bmk", "c.bmk"}},
+        {"empty lines and blanks skipped, trailing words trimmed",
+         "a.bmk\r\n\r\n  \t b.tst  \r\nnotes\r\n", {"a.bmk", "b.tst"}},
+        {"blank-only lines between names", "a.bmk\n \t \n\nb.bmk", {"a.bmk", "b.bmk"}},
+        {"no final line end", "a.bmk\r\nb.tst", {"a.bmk", "b.tst"}},
+        {"text after the last name is cut off", "results.bmk.txt", {"results.bmk"}},
+        {"cut inside the last line only", "a.bmk\r\nx.tstfile.doc", {"a.bmk", "x.tst"}},
+        {"no name at all", "hello", {}},
+        {"empty", "", {}},
+        {"only line ends", "\r\n\n\r", {}},
+        {"lower case", "Data/Run1.BMK\r\nC.TsT", {"data/run1.bmk", "c.tst"}},
+        {"lower case before the ending is sought", "A.BMK\r\nNOTES", {"a.bmk"}},
+        {"blanks inside a name kept", "my run.bmk", {"my run.bmk"}},
+        {"non-ASCII names", "Ärger/测试.BMK", {"ärger/测试.bmk"}},
+        {"names without a dot", "xbmk\r\nytst", {"xbmk", "ytst"}},
+    };
+    for (const ScriptCase& c : cases)
+        EXPECT_EQ(ScriptItems(c.text), c.items) << c.pszWhat;
+}
+
+QStringList ReadScriptText(const QByteArray& text)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadScript(buffer);
+}
+
+TEST(Script, OnlyTheFirst4999BytesAreRead)
+{
+    const QByteArray line = "abcdef.bmk\r\n";   // 12 bytes: the 417th line is cut after "abcdef."
+    const QByteArray text = line.repeated(500);
+    EXPECT_EQ(ReadScriptText(text).size(), (MAX_SCRIPT_BYTES / line.size()));
+
+    const QByteArray filler(MAX_SCRIPT_BYTES - 7, ' ');
+    EXPECT_EQ(ReadScriptText(filler + "end.bmk\r\nnext.bmk"), QStringList{"end.bmk"});
+    EXPECT_EQ(ReadScriptText(filler + "\r\nlate.bmk"), QStringList{});
+}
+
+TEST(Script, RelativeNamesAreTakenFromTheProgramsFolder)
+{
+    EXPECT_EQ(ScriptPath("nightly", "/opt/quorvex/bin"), "/opt/quorvex/bin/nightly");
+    EXPECT_EQ(ScriptPath("jobs/nightly.txt", "/opt/quorvex/bin"), "/opt/quorvex/bin/jobs/nightly.txt");
+    EXPECT_EQ(ScriptPath("/srv/jobs/nightly", "/opt/quorvex/bin"), "/srv/jobs/nightly");
+}
+
+TEST(Script, LogIsNamedAfterTheScriptsFileName)
+{
+    const struct {
+        const char* pszCommandLine;
+        const char* pszName;
+        const char* pszLogName;
+    } cases[] = {
+        {"run.txt", "run.txt", "run.txt"},
+        {"/p run.txt", "run.txt", "/p run.txt"},
+        {"jobs/run.txt", "jobs/run.txt", "run.txt"},
+        {"../../tmp/x/nightly", "../../tmp/x/nightly", "nightly"},
+        {"/srv/jobs/run.txt", "/srv/jobs/run.txt", "run.txt"},
+        {"-p jobs/run.txt", "jobs/run.txt", "-p run.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BatchLogName(c.pszCommandLine, c.pszName), c.pszLogName) << c.pszCommandLine;
+}
+
+} // namespace
