@@ -1,6 +1,21 @@
 #include "app/CommandLine.h"
 
+#include <QRegularExpression>
+
 CCommandLineInfo::NameClass CCommandLineInfo::Class() const { return ClassifyName(m_strFileName); }
+
+namespace {
+
+// "/p" and "-p" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
+// further "/" or a "." in it is a name.
+bool IsSwitch(const QString& strParam)
+{
+    if (strParam.startsWith(QLatin1Char('-')))
+        return true;
+    return strParam.startsWith(QLatin1Char('/')) && !strParam.mid(1).contains(QRegularExpression(QStringLiteral("[/.]")));
+}
+
+}
 
 CCommandLineInfo ParseCommandLine(const QStringList& arguments)
 {
@@ -8,7 +23,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
     const QStringList params = arguments.mid(1);
     info.m_strCommandLine = params.join(QLatin1Char(' '));
     for (const QString& param : params) {
-        if (param.startsWith(QLatin1Char('/')) || param.startsWith(QLatin1Char('-'))) {
+        if (IsSwitch(param)) {
             if (param.mid(1).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0)
                 info.m_nShellCommand = CCommandLineInfo::ShellCommand::FilePrint;
         } else if (info.m_strFileName.isEmpty()) {

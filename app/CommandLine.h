@@ -2,8 +2,9 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line [/p] [name] asks for. A parameter that begins with "/" or "-"
-// is a switch; the first other parameter is the name; everything else is ignored.
+// What the command line [/p] [name] asks for. A parameter that begins with "-", or with
+// "/" when it is no absolute path, is a switch; the first other parameter is the name;
+// everything else is ignored.
 struct CCommandLineInfo {
     enum class ShellCommand { FileNew, FileOpen, FilePrint, FileNothing };
     enum class NameClass { None, Document, Script };
