@@ -27,6 +27,9 @@ QPrinter& ThePrinter()
     static QPrinter* s_pPrinter = nullptr;
     if (!s_pPrinter) {
         s_pPrinter = new QPrinter(QPrinter::HighResolution);
+        // A PDF has no unprintable edge; the picture keeps its own margins.
+        if (s_pPrinter->outputFormat() == QPrinter::PdfFormat)
+            s_pPrinter->setPageMargins(QMarginsF());
         qAddPostRoutine([] {
             delete s_pPrinter;
             s_pPrinter = nullptr;

@@ -1,9 +1,13 @@
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "document/BenchDoc.h"
@@ -131,6 +135,29 @@ TEST_F(PrintToPdf, UnsavedDocumentPrintsToTheHomeFolder)
         EXPECT_EQ(CountPages(ReadFile(m_dir.File(c.pszFile))), 1) << c.pszFile;
     }
     qputenv("HOME", home);
+}
+
+TEST_F(PrintToPdf, PreviewShowsOnePageAndWritesNothing)
+{
+    m_doc.SetPathName(m_dir.File("preview.bmk"));
+    // Events run before the dialog opens too (the capture paints the frame), so wait for it.
+    int nPages = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!pDialog)
+            return;
+        timer.stop();
+        nPages = pDialog->findChild<QPrintPreviewWidget*>()->pageCount();
+        pDialog->reject();
+    });
+    timer.start(10);
+    m_pView->OnFilePrintPreview();
+
+    EXPECT_EQ(nPages, 1);
+    EXPECT_TRUE(m_pView->m_pCapture && !m_pView->m_pCapture->isNull());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(m_dir.File("preview.pdf"))));
+    EXPECT_TRUE(m_messages.m_aEntries.empty());
 }
 
 TEST_F(PrintToPdf, UnwritableFolderIsReported)
