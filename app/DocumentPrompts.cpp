@@ -15,6 +15,7 @@ DocumentPrompts* g_pPrompts = &g_dialogPrompts;
 std::optional<QString> RunFileDialog(QFileDialog& dialog)
 {
     dialog.setNameFilter(DocumentFileFilter());
+    // So that the dialog's overwrite question names the file that will be written.
     dialog.setDefaultSuffix(QStringLiteral("bmk"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -58,11 +58,11 @@ CMainFrame::CMainFrame(CRecentFileList& recentFiles, QWidget* pParent)
     setObjectName(QString::number(IDR_MAINFRAME));
     setWindowIcon(AppIcon());
 
-    m_pScrollArea = new QScrollArea(this);
-    m_pScrollArea->setWidgetResizable(false);
+    auto* pScrollArea = new QScrollArea(this);
+    pScrollArea->setWidgetResizable(false);
     m_pView = new CBenchView(m_pDocument.get());
-    m_pScrollArea->setWidget(m_pView);
-    setCentralWidget(m_pScrollArea);
+    pScrollArea->setWidget(m_pView);
+    setCentralWidget(pScrollArea);
     m_pDocument->SetFormTextSource(m_pView);
     m_pView->SetCommandTarget(this);
     m_pDocuments = std::make_unique<CDocumentManager>(*m_pDocument, *m_pView, m_recentFiles, *this,

@@ -12,7 +12,6 @@ class CDocumentManager;
 class CHelpWindow;
 class CRecentFileList;
 class QLabel;
-class QScrollArea;
 class QStatusBar;
 class QTimer;
 class QToolBar;
@@ -59,7 +58,6 @@ private:
     void OnBarCheck(QWidget* pBar);
 
     std::unique_ptr<CBenchDoc> m_pDocument;
-    QScrollArea* m_pScrollArea;
     CBenchView* m_pView;
     CRecentFileList& m_recentFiles;
     std::unique_ptr<CDocumentManager> m_pDocuments;

@@ -43,7 +43,6 @@ public:
 
     CMainFrame* GetMainFrame() const;
     CRecentFileList& RecentFiles() { return m_recentFiles; }
-    int ExitCode() const { return m_nExitCode; }
 
 protected:
     // The adapters' resources for the program's lifetime; tests make them fail.
