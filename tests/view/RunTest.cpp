@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "document/BenchDoc.h"
+#include "engine/Globals.h"
+#include "errors/ErrorDlg.h"
+#include "errors/LogFile.h"
+#include "platform/Drives.h"
+#include "platform/OsVersion.h"
+#include "platform/TextCodec.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/RunFaults.h"
+#include "tests/support/TempDir.h"
+#include "view/BenchView.h"
+#include "view/Resource.h"
+#include "view/StopDlg.h"
+
+namespace {
+
+// With the fake clock a phase reads it 7 times (the boundary twice, four sweeps, the rate), so
+// the write phase of the first size holds readings 1 to 7 and its read phase 8 to 14.
+constexpr int FIRST_READ_PHASE_READ = 8;
+
+class CommandRecorder : public CommandTarget {
+public:
+    void OnCommand(int nID) override { m_aCommands.push_back(nID); }
+    std::vector<int> m_aCommands;
+};
+
+std::string ReadFile(const std::string& strPath)
+{
+    std::ifstream in(strPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+CStopDlg* ShownStopDialog() { return qobject_cast<CStopDlg*>(QApplication::activeModalWidget()); }
+
+class RunTest : public ::testing::Test {
+protected:
+    RunTest()
+    {
+        setenv("QUORVEX_DRIVES", ("c=" + m_dir.Path()).c_str(), 1);
+        DriveTable::Reload();
+        g_bBatchMode = false;
+        g_bStopRequested = false;
+        g_nCompareErrors = 0;
+        m_doc.SetDefaults(true);
+        m_doc.SetTitle("无标题");
+        m_doc.m_wXferFrom = 8;   // 4 KB
+        m_doc.m_wXferTo = 128;   // 64 KB
+        m_doc.m_dwTotalLength = 65536;
+        m_doc.m_bDirectIO = false;
+        m_doc.m_bOverlapped = false;
+        m_doc.m_bNeither = true;
+        m_doc.m_nPattern = 4;    // AA55AA55
+        m_pView = std::make_unique<CBenchView>(&m_doc);
+        m_pView->SetCommandTarget(&m_commands);
+        m_pView->m_Run.SetClock(&m_clock);
+        m_pView->move(200, 100);
+        m_pView->show();
+    }
+    ~RunTest() override
+    {
+        m_pView.reset();
+        unsetenv("QUORVEX_DRIVES");
+        DriveTable::Reload();
+        g_bBatchMode = false;
+        g_bStopRequested = false;
+        g_strCommandLine.clear();
+    }
+
+    // Copies the document into the form, as a newly shown document is.
+    void ShowDocument()
+    {
+        m_pView->OnUpdate();
+        m_doc.SetModifiedFlag(false);
+    }
+
+    // Presses Start; the whole run happens inside, then the posted commands are delivered.
+    void Start()
+    {
+        m_pView->control<QPushButton>(IDC_START)->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_pView->m_pStopDlg, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(FindOpenFileUnder(m_dir.Path()), -1);
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("benchtst.$$$")));
+    }
+
+    QString Cell(int nID) const { return m_pView->GetDlgItemText(nID); }
+
+    TempDir m_dir;
+    CBenchDoc m_doc;
+    FakeClock m_clock;
+    MessageRecorder m_messages;
+    CommandRecorder m_commands;
+    std::unique_ptr<CBenchView> m_pView;
+};
+
+TEST_F(RunTest, FourToSixtyFourKilobytesFillRowsZeroToFour)
+{
+    ShowDocument();
+    QRect rcDialog;
+    bool bBusy = false;
+    m_clock.m_onRead = [&](int nRead) {
+        if (nRead == 1) {
+            ASSERT_NE(ShownStopDialog(), nullptr);
+            rcDialog = ShownStopDialog()->frameGeometry();
+            bBusy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        }
+    };
+    Start();
+
+    // The stop dialog sat centred across the view, level with its top.
+    const QPoint ptView = m_pView->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(rcDialog.top(), ptView.y());
+    EXPECT_EQ(rcDialog.left(), ptView.x() + (m_pView->width() - rcDialog.width()) / 2);
+    EXPECT_TRUE(bBusy);
+
+    const char* aLabels[] = {"4.0", "8.0", "16.0", "32.0", "64.0"};
+    for (int r = 0; r < CHART_ROWS; ++r) {
+        SCOPED_TRACE(r);
+        const bool bFilled = r < 5;
+        EXPECT_EQ(Cell(IDC_ROW_LABEL_FIRST + r), bFilled ? aLabels[r] : "");
+        EXPECT_EQ(Cell(IDC_WRITE_RATE_FIRST + r), bFilled ? "52" : "");   // thousands of bytes per second
+        EXPECT_EQ(Cell(IDC_READ_RATE_FIRST + r), bFilled ? "52" : "");
+    }
+    EXPECT_EQ(m_doc.m_wRateCount, 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m_doc.m_dwRate[i], 52428u);   // 4 sweeps of 64 KB in 5 s
+    EXPECT_EQ(m_doc.m_dwMaxRate, 52428u);
+    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_FALSE(g_bStopRequested);
+    EXPECT_TRUE(m_messages.m_aEntries.empty());
+    EXPECT_TRUE(m_commands.m_aCommands.empty());
+}
+
+TEST_F(RunTest, SmallestSizeRaisedToTheDriveSectorOnce)
+{
+    const struct {
+        uint16_t wXferTo;
+        int nRates;
+    } aCases[] = {{8, 2}, {4, 0}};   // to 4 KB: one size; to 2 KB: nothing left to test
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.wXferTo);
+        m_doc.m_wXferFrom = 1;
+        m_doc.m_wXferTo = c.wXferTo;
+        ShowDocument();
+        m_messages.m_aEntries.clear();
+        std::string strRoot;
+        m_pView->m_Run.SetSectorSizeLookup([&](const std::string& s) { strRoot = s; return 4096u; });
+        Start();
+        EXPECT_EQ(strRoot, m_dir.Path());
+        EXPECT_EQ(m_doc.m_wXferFrom, 8);
+        EXPECT_EQ(m_doc.m_wXferTo, c.wXferTo);
+        EXPECT_EQ(m_pView->control<QComboBox>(IDC_XFER_FROM)->currentIndex(), 3);
+        ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
+        EXPECT_EQ(m_messages.m_aEntries[0].strText, "启始传输大小小于驱动器扇区大小.  它已被调整.");
+        EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Information);
+        EXPECT_EQ(m_doc.m_wRateCount, c.nRates);
+        EXPECT_EQ(Cell(IDC_ROW_LABEL_FIRST), c.nRates ? "4.0" : "");
+    }
+}
+
+TEST_F(RunTest, CancelDuringAReadPhaseKeepsItsWriteRate)
+{
+    const struct {
+        const char* pszHow;
+        void (*cancel)(CStopDlg*);
+    } aCases[] = {
+        {"Cancel", [](CStopDlg* pDlg) { pDlg->CancelButton()->click(); }},
+        {"Escape", [](CStopDlg* pDlg) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(pDlg, &escape);
+         }},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszHow);
+        m_doc.m_bCompare = true;   // a Cancel still ends with the comparison's outcome
+        m_doc.m_bNeither = false;
+        ShowDocument();
+        m_messages.m_aEntries.clear();
+        m_clock = FakeClock();
+        m_clock.m_onRead = [&](int nRead) {
+            if (nRead == FIRST_READ_PHASE_READ + 1) {
+                ASSERT_NE(ShownStopDialog(), nullptr);
+                c.cancel(ShownStopDialog());
+            }
+        };
+        Start();
+        EXPECT_TRUE(g_bStopRequested);
+        EXPECT_EQ(m_doc.m_wRateCount, 1);
+        EXPECT_EQ(Cell(IDC_ROW_LABEL_FIRST), "4.0");
+        EXPECT_EQ(Cell(IDC_WRITE_RATE_FIRST), "52");
+        EXPECT_EQ(Cell(IDC_READ_RATE_FIRST), "");
+        EXPECT_EQ(Cell(IDC_ROW_LABEL_FIRST + 1), "");
+        EXPECT_TRUE(m_doc.IsModified());
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"未找到错误."});
+    }
+    // The next Start clears the flag.
+    m_clock = FakeClock();
+    Start();
+    EXPECT_FALSE(g_bStopRequested);
+    EXPECT_EQ(m_doc.m_wRateCount, 10);
+}
+
+TEST_F(RunTest, ContinuousRunsWhileTheMinutesInTheEditLast)
+{
+    const struct {
+        const char* pszMinutes;
+        int nPasses;
+    } aCases[] = {{"0", 1}, {"", 1}, {"1", 5}};   // a pass of one size takes 14 s of the fake clock
+    m_doc.m_wXferFrom = m_doc.m_wXferTo = 128;
+    m_doc.m_bCompare = m_doc.m_bContinuous = true;
+    m_doc.m_bNeither = false;
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszMinutes);
+        m_doc.m_strMinutes = "30";
+        ShowDocument();
+        m_pView->SetDlgItemText(IDC_MINUTES, QString::fromUtf8(c.pszMinutes));
+        m_messages.m_aEntries.clear();
+        m_clock = FakeClock();
+        Start();
+        EXPECT_EQ(m_clock.m_nSecondsReads - 1, c.nPasses);
+        EXPECT_EQ(m_doc.m_strMinutes, c.pszMinutes);
+        EXPECT_EQ(m_doc.m_wRateCount, 2);
+        EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"未找到错误."});
+    }
+}
+
+TEST_F(RunTest, ComparisonErrorsShownAndLoggedFromTheDialog)
+{
+    m_doc.m_wXferTo = 8;
+    m_doc.m_bCompare = true;
+    m_doc.m_bNeither = false;
+    ShowDocument();
+    m_clock.m_onRead = [&](int nRead) {
+        if (nRead == FIRST_READ_PHASE_READ)
+            ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
+    };
+    QStringList lines;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* pDlg = qobject_cast<CErrorDlg*>(QApplication::activeModalWidget())) {
+            for (int i = 0; i < pDlg->ErrorList()->count(); ++i)
+                lines << pDlg->ErrorList()->item(i)->text();
+            pDlg->findChild<QPushButton*>(QString::number(IDC_LOG_TO_FILE))->click();
+        }
+    });
+    poll.start(0);
+    Start();
+    poll.stop();
+
+    // Words 1 and 2 of the first block, once in each of the read phase's four sweeps.
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], "4.0\t1\tAA55AA55\t01010101");
+    EXPECT_EQ(lines[1], "4.0\t2\tAA55AA55\t01010101");
+    const std::string strLog = m_dir.File("QuorvexError.log");
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"错误已被记录到\r\n" + strLog});
+    EXPECT_NE(ReadFile(strLog).find("Quorvex logged 8 errors for drive (c:)\r\n"), std::string::npos);
+}
+
+TEST_F(RunTest, BatchRunDumpsErrorsToTheScriptLogThenSavesAndExits)
+{
+    m_doc.m_wXferTo = 8;
+    m_doc.m_bCompare = m_doc.m_bContinuous = true;
+    m_doc.m_bNeither = false;
+    m_doc.SetPathName(m_dir.File("test.bmk"));
+    ShowDocument();
+    g_bBatchMode = true;
+    g_strCommandLine = "run.txt";
+    m_clock.m_onRead = [&](int nRead) {
+        if (nRead == FIRST_READ_PHASE_READ)
+            ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
+    };
+    Start();
+
+    EXPECT_TRUE(m_messages.m_aEntries.empty());
+    EXPECT_EQ(m_commands.m_aCommands, (std::vector<int>{ID_FILE_SAVE, ID_APP_EXIT}));
+    EXPECT_TRUE(m_doc.IsModified());
+    const std::string strLog = ReadFile(m_dir.File("run.log"));
+    const size_t nDump = strLog.find("Running test.bmk....\r\nQuorvex logged 8 errors for drive (c:)\r\n");
+    ASSERT_NE(nDump, std::string::npos);
+    const std::string strLast = LogMessageEntry(m_clock.Seconds(), "test.bmk", "检测到错误, Quorvex 已停止测试.");
+    EXPECT_EQ(strLog.substr(strLog.size() - strLast.size()), strLast);
+}
+
+TEST_F(RunTest, FailedWriteReportsTheSystemErrorCode)
+{
+    ShowDocument();
+    std::unique_ptr<FileSizeLimit> pLimit;
+    m_clock.m_onRead = [&](int nRead) {
+        if (nRead == 2)
+            pLimit = std::make_unique<FileSizeLimit>(32768);   // the ninth 4 KB write meets the limit
+    };
+    Start();
+    pLimit.reset();
+    ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
+    EXPECT_EQ(m_messages.m_aEntries[0].strText, "写入文件出错, 代码 27 (0x0000001b).");   // EFBIG
+    EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(m_doc.m_wRateCount, 0);
+    EXPECT_TRUE(m_doc.IsModified());
+}
+
+TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
+{
+    const std::string strGone = m_dir.File("gone");
+    const struct {
+        const char* pszName;
+        char chDrive;
+        bool bBatch;
+        std::vector<std::string> aShown;
+        std::string strLogged;
+    } aCases[] = {
+        {"drive without a root", 'q', false, {"无法打开文件 benchtst.$$$."}, ""},
+        {"root vanished", 'v', false, {"无法打开文件 benchtst.$$$."}, ""},
+        {"root vanished, batch", 'v', true, {}, "无法打开文件 benchtst.$$$."},
+    };
+    setenv("QUORVEX_DRIVES", ("c=" + m_dir.Path() + ";v=" + strGone).c_str(), 1);
+    DriveTable::Reload();
+    m_doc.SetPathName(m_dir.File("test.bmk"));
+    g_strCommandLine = "run.txt";
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        m_doc.m_chDrive = c.chDrive;
+        m_doc.m_wRateCount = 3;
+        ShowDocument();
+        g_bBatchMode = c.bBatch;
+        m_messages.m_aEntries.clear();
+        m_clock = FakeClock();
+        bool bDialogShown = false;
+        m_clock.m_onRead = [&](int) { bDialogShown = true; };
+        Start();
+        g_bBatchMode = false;
+        EXPECT_FALSE(bDialogShown);
+        EXPECT_EQ(m_messages.Texts(), c.aShown);
+        for (const MessageRecorder::Entry& e : m_messages.m_aEntries)
+            EXPECT_EQ(e.icon, MessageIcon::Stop);
+        EXPECT_EQ(m_doc.m_wRateCount, 3);
+        EXPECT_FALSE(m_doc.IsModified());
+        EXPECT_TRUE(m_commands.m_aCommands.empty());
+        if (!c.strLogged.empty())
+            EXPECT_NE(ReadFile(m_dir.File("run.log")).find(Utf8ToCp936(c.strLogged)), std::string::npos);
+    }
+}
+
+TEST_F(RunTest, OverlappedClearedOnWindows9x)
+{
+    const OSVERSIONINFO saved = g_osvi;
+    g_osvi.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+    m_doc.m_wXferTo = 8;
+    m_doc.m_bOverlapped = true;
+    m_doc.m_bNeither = false;
+    ShowDocument();
+    Start();
+    g_osvi = saved;
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"你无法在 Windows 9x 上使用交叠 I/O ; 选项已被清除."});
+    EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Information);
+    EXPECT_FALSE(m_pView->control<QRadioButton>(IDC_OVERLAPPED)->isChecked());
+    EXPECT_TRUE(m_pView->control<QRadioButton>(IDC_NEITHER)->isChecked());
+    EXPECT_FALSE(m_doc.m_bOverlapped);
+    EXPECT_TRUE(m_doc.m_bNeither);
+    EXPECT_EQ(m_doc.m_wRateCount, 2);
+}
+
+} // namespace
