@@ -12,7 +12,7 @@ class UringEngine : public IoEngine {
 public:
     UringEngine(int fd, int nSlots) : m_fd(fd), m_aSlots(static_cast<size_t>(nSlots)) {}
     ~UringEngine() override;
-    bool Start(unsigned nEntries) { return m_bStarted = io_uring_queue_init(nEntries, &m_ring, 0) == 0; }
+    bool Start(unsigned nEntries);
 
     const char* Name() const override { return "io_uring"; }
     int Submit(int nSlot, IoOp op, void* pBuf, uint32_t dwSize, uint64_t qwOffset) override;
@@ -35,6 +35,15 @@ private:
     io_uring m_ring{};
     std::vector<Slot> m_aSlots;
 };
+
+bool UringEngine::Start(unsigned nEntries)
+{
+    // One thread submits and reaps, so completions can wait until it asks for them: less
+    // work per request. Kernels before 6.1 refuse these flags and get a plain ring.
+    m_bStarted = io_uring_queue_init(nEntries, &m_ring, IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN) == 0 ||
+                 io_uring_queue_init(nEntries, &m_ring, 0) == 0;
+    return m_bStarted;
+}
 
 UringEngine::~UringEngine()
 {
