@@ -56,7 +56,6 @@ std::string Unescape(const std::string& strField)
 }
 
 struct Mount {
-    std::string strDevice;   // major:minor
     std::string strRoot;     // the part of the filesystem mounted here
     std::string strPoint;
 };
@@ -149,7 +148,7 @@ DriveTable DriveTable::FromMountInfo(const std::string& strMountInfo, const std:
 {
     // One mount point per filesystem on a block device: where its own root is mounted, else
     // the first bind-mounted directory of it (a container may see a disk only that way).
-    std::map<std::string, Mount> chosen;
+    std::map<std::string, Mount> chosen;   // by major:minor
     std::stringstream lines(strMountInfo);
     std::string strLine;
     while (std::getline(lines, strLine)) {
@@ -162,7 +161,7 @@ DriveTable DriveTable::FromMountInfo(const std::string& strMountInfo, const std:
         std::string strType, strSource;
         if (!(fields >> strType >> strSource) || strSource.rfind("/dev/", 0) != 0)
             continue;
-        Mount mount{strDevice, Unescape(strRoot), Unescape(strPoint)};
+        Mount mount{Unescape(strRoot), Unescape(strPoint)};
         if (mount.strPoint == strHome)
             continue;   // the home is drive c already
         auto it = chosen.find(strDevice);
