@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "adapters/Miniport.h"
 #include "adapters/StripeGroups.h"
@@ -34,6 +36,11 @@ int CQuorvexApp::Run(const QStringList& arguments)
     else
         SetMessageService(&m_messageBoxes);
     QApplication::setWindowIcon(AppIcon());
+    // The toolkit's own dialogs (files, printing) speak the interface's language too.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkitTexts);
 
     if (InitInstance(arguments))
         m_nExitCode = QApplication::exec();
