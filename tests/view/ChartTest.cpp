@@ -322,6 +322,13 @@ TEST_F(ChartTest, ScaleDialogChoices)
     EXPECT_EQ(m_doc.m_dwMaxRate, 1500000u);
     EXPECT_EQ(m_messages.m_aEntries.size(), 1u);
 
+    // A new largest rate returns a chosen scale to automatic.
+    nPick = 4;
+    m_pView->OnScaleFactor();
+    m_pView->UpdateMaxRate(6000000);
+    EXPECT_EQ(m_pView->m_dwFullScale, 10000000u);
+    EXPECT_EQ(m_pView->m_nScaleIndex, -1);
+
     CScaleDlg::SetModalLoop({});
 }
 
