@@ -15,9 +15,9 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QPainter>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleFactory>
+#include <qdrawutil.h>
 #include <QScrollArea>
 #include <QAbstractItemView>
 #include <QScopedValueRollback>
@@ -117,6 +117,28 @@ const char* const g_apszPatternItems[13] = {
 const char* const CONTINUOUS_CHECKED = "连续运行(&U):";
 const char* const CONTINUOUS_UNCHECKED = "连续运行(&U)";
 
+// A group box as the form has always drawn it: an etched frame half a line below its top, the
+// title over the frame's top edge, and nothing filled, so that the chart painted beneath stays visible.
+class FormGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics fm(font());
+        qDrawShadeRect(&painter, rect().adjusted(0, fm.height() / 2, 0, 0), palette(), true, 1, 0);
+        if (title().isEmpty())
+            return;
+        const int nIndent = fm.averageCharWidth();
+        const QRect rcTitle(nIndent, 0, fm.horizontalAdvance(title()) + nIndent, fm.height());
+        painter.fillRect(rcTitle, palette().window());
+        style()->drawItemText(&painter, rcTitle, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), title(),
+                              QPalette::WindowText);
+    }
+};
+
 QWidget* CreateWidget(const ControlTemplate& t, QWidget* pParent)
 {
     const QString strText = QString::fromUtf8(t.pszText);
@@ -144,14 +166,8 @@ QWidget* CreateWidget(const ControlTemplate& t, QWidget* pParent)
         return new QCheckBox(strText, pParent);
     case Kind::Radio:
         return new QRadioButton(strText, pParent);
-    case Kind::GroupBox: {
-        // An etched frame that leaves what is behind it alone: the chart is painted under the results box.
-        auto* pGroup = new QGroupBox(strText, pParent);
-        QStyle* pStyle = QStyleFactory::create(QStringLiteral("Windows"));
-        pStyle->setParent(pGroup);
-        pGroup->setStyle(pStyle);
-        return pGroup;
-    }
+    case Kind::GroupBox:
+        return new FormGroupBox(strText, pParent);
     case Kind::Minutes: {
         auto* pEdit = new QLineEdit(pParent);
         // Digits only and at most five of them; text the program sets is kept as it is.

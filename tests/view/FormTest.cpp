@@ -16,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-#include "adapters/Miniport.h"
 #include "adapters/PortTransport.h"
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
@@ -43,8 +42,7 @@ protected:
     void SetUp() override
     {
         m_savedPlatform = g_osvi.dwPlatformId;
-        // Discovery on the NT family finds no adapter here.
-        AllocRequestBuffer();
+        // Discovery on the NT family finds no adapter here (the request buffer is the program's).
         SetPortTransport(&m_noPorts);
         const std::string strDrives = "c=" + m_driveC.Path() + ";d=" + m_driveD.Path();
         qputenv("QUORVEX_DRIVES", QByteArray::fromStdString(strDrives));
@@ -54,7 +52,6 @@ protected:
     {
         m_pFrame.reset();
         SetPortTransport(nullptr);
-        FreeAdapters();
         g_osvi.dwPlatformId = m_savedPlatform;
         g_bBatchMode = false;
         qunsetenv("QUORVEX_DRIVES");
