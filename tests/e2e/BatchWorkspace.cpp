@@ -1,0 +1,150 @@
+#include "tests/e2e/BatchWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
+#include "platform/TextCodec.h"
+
+namespace {
+// Three items of about 8 s each, with room for a loaded machine.
+constexpr int DEADLINE_MS = 60000;
+}
+
+BatchWorkspace::BatchWorkspace() : m_strDrives("c=" + DriveRoot())
+{
+    std::filesystem::create_directory(DriveRoot());
+    // Qt wants its runtime folder private.
+    std::filesystem::create_directory(Path("runtime"));
+    std::filesystem::permissions(Path("runtime"), std::filesystem::perms::owner_all);
+}
+
+void BatchWorkspace::AddDrive(char chLetter, const std::string& strRoot)
+{
+    m_strDrives += ";" + std::string(1, chLetter) + "=" + strRoot;
+}
+
+BenchRecord BatchWorkspace::ShortRecord(char chDrive)
+{
+    BenchRecord record;
+    record.SetDefaults(true);
+    record.m_chDrive = chDrive;
+    record.m_wXferFrom = 128;
+    record.m_wXferTo = 128;
+    record.m_dwTotalLength = 65536;
+    record.m_bDirectIO = false;
+    record.m_bOverlapped = false;
+    record.m_bNeither = true;
+    return record;
+}
+
+void BatchWorkspace::WriteDocument(const std::string& strName, const BenchRecord& record) const
+{
+    ByteWriter writer;
+    WriteBenchRecord(record, writer);
+    WriteFile(strName, QByteArray::fromStdString(writer.Bytes()));
+}
+
+void BatchWorkspace::WriteFile(const std::string& strName, const QByteArray& bytes) const
+{
+    const QString strPath = QString::fromStdString(Path(strName));
+    QDir().mkpath(QFileInfo(strPath).path());
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + strName);
+}
+
+QByteArray BatchWorkspace::ReadFile(const std::string& strName) const
+{
+    QFile file(QString::fromStdString(Path(strName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+BenchRecord BatchWorkspace::ReadRecord(const std::string& strName, bool bAsBmk) const
+{
+    BenchRecord record;
+    const std::string bytes = ReadFile(strName).toStdString();
+    ByteReader reader(bytes, bAsBmk ? "as.bmk" : "as.tst");
+    ReadBenchRecord(record, reader);
+    return record;
+}
+
+QString BatchWorkspace::ProgramDir() { return QFileInfo(QStringLiteral(QUORVEX_BINARY)).canonicalPath(); }
+
+QString BatchWorkspace::ScriptArgument(const std::string& strName) const
+{
+    const QString strDir = QFileInfo(QString::fromStdString(m_dir.Path())).canonicalFilePath();
+    return QDir(ProgramDir()).relativeFilePath(strDir + "/" + QString::fromStdString(strName));
+}
+
+void BatchWorkspace::Start(const QStringList& arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Nobody at a screen: the program has to find its own way to run.
+    for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVEX_ADAPTERS"})
+        env.remove(QString::fromLatin1(pszName));
+    env.insert("QUORVEX_DRIVES", QString::fromStdString(m_strDrives));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Path("runtime")));
+    // No printer: a print goes to a PDF beside the document.
+    env.insert("CUPS_SERVER", QString::fromStdString(Path("no-cups")));
+    env.insert("HOME", QString::fromStdString(Path("home")));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(Path("config")));
+    env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+
+    m_pProcess = std::make_unique<QProcess>();
+    m_pProcess->setProcessEnvironment(env);
+    m_pProcess->setWorkingDirectory(QString::fromStdString(m_dir.Path()));
+    m_pProcess->setProcessChannelMode(QProcess::SeparateChannels);
+    m_pProcess->start(QStringLiteral(QUORVEX_BINARY), arguments);
+    m_deadline.setRemainingTime(DEADLINE_MS);
+}
+
+void BatchWorkspace::Wait()
+{
+    if (!m_pProcess)
+        return;
+    if (!m_pProcess->waitForFinished(std::max<qint64>(m_deadline.remainingTime(), 1))) {
+        m_bTimedOut = true;
+        m_pProcess->kill();
+        m_pProcess->waitForFinished();
+    }
+    m_nExitCode = m_pProcess->exitStatus() == QProcess::NormalExit ? m_pProcess->exitCode() : -1;
+    m_strErrors = QString::fromUtf8(m_pProcess->readAllStandardError());
+    m_pProcess.reset();
+}
+
+void PrintTo(const LogEntry& entry, std::ostream* pOut)
+{
+    *pOut << "{\"" << entry.strTitle << "\", \"" << entry.strMessage << "\"}";
+}
+
+std::vector<LogEntry> ReadLog(const std::string& strPath)
+{
+    QFile file(QString::fromStdString(strPath));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString strText = QString::fromStdString(Cp936ToUtf8(file.readAll().toStdString()));
+    static const QRegularExpression entryPattern(
+        QStringLiteral("\r\n\r\n[A-Z][a-z]+day, [A-Z][a-z]+ \\d{1,2}, \\d{4}   \\d{1,2}:\\d{2} [AP]M\r\n"
+                       "正在运行 ([^\r\n]*)\\.\\.\\.\\.\r\n([^\r\n]*)\r"));
+    std::vector<LogEntry> entries;
+    qsizetype pos = 0;
+    while (pos < strText.size()) {
+        const QRegularExpressionMatch match =
+            entryPattern.match(strText, pos, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!match.hasMatch()) {
+            entries.push_back({std::string(), strText.mid(pos).toStdString()});
+            break;
+        }
+        entries.push_back({match.captured(1).toStdString(), match.captured(2).toStdString()});
+        pos = match.capturedEnd();
+    }
+    return entries;
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/BenchRecord.h"
+#include "tests/support/TempDir.h"
+
+// A folder of documents and one script, with its own drive c (the folder "drive"), and the
+// real program run on it with no display.
+class BatchWorkspace {
+public:
+    BatchWorkspace();
+
+    std::string Path(const std::string& strName) const { return m_dir.File(strName); }
+    // The folder that drive c stands for.
+    std::string DriveRoot() const { return m_dir.File("drive"); }
+    // One more drive for the program's table.
+    void AddDrive(char chLetter, const std::string& strRoot);
+
+    // A document of one transfer size (64 KB) over a 64 KB file, buffered and synchronous:
+    // one write and one read phase, about 8 s.
+    static BenchRecord ShortRecord(char chDrive = 'c');
+    // The complete layout, as a save writes it.
+    void WriteDocument(const std::string& strName, const BenchRecord& record) const;
+    void WriteFile(const std::string& strName, const QByteArray& bytes) const;
+    QByteArray ReadFile(const std::string& strName) const;
+    // The record as read from the file's bytes, taking section B too when asBmk.
+    BenchRecord ReadRecord(const std::string& strName, bool bAsBmk) const;
+
+    // The script's name on the command line: relative to the program's folder, since that is
+    // where the program looks for scripts.
+    QString ScriptArgument(const std::string& strName) const;
+    // The folder the program looks in, as the program itself sees it.
+    static QString ProgramDir();
+
+    // Starts the program; Wait() blocks until it ends, or kills it a minute after its start.
+    void Start(const QStringList& arguments);
+    void Wait();
+    int ExitCode() const { return m_nExitCode; }
+    bool TimedOut() const { return m_bTimedOut; }
+    // Standard error as text (messages and the program's diagnostics).
+    const QString& Errors() const { return m_strErrors; }
+
+private:
+    TempDir m_dir;
+    std::string m_strDrives;
+    std::unique_ptr<QProcess> m_pProcess;
+    QDeadlineTimer m_deadline;
+    int m_nExitCode = -1;
+    bool m_bTimedOut = false;
+    QString m_strErrors;
+};
+
+// One entry of the batch log.
+struct LogEntry {
+    std::string strTitle;     // the document's title of "正在运行 ...."
+    std::string strMessage;
+    bool operator==(const LogEntry&) const = default;
+};
+void PrintTo(const LogEntry& entry, std::ostream* pOut);
+
+// The message entries of a log (code page 936) in order; text that is not a whole message
+// entry comes out as an entry with an empty title holding that text, so nothing is missed.
+// No file gives no entries.
+std::vector<LogEntry> ReadLog(const std::string& strPath);
