@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include "adapters/PortTransport.h"
+#include "app/MainFrame.h"
+#include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
 #include "platform/Drives.h"
@@ -369,6 +372,26 @@ TEST_F(FormTest, ResizeToFitRestoresAMaximisedFrame)
     EXPECT_FALSE(m_pFrame->isMaximized());
     EXPECT_EQ(m_pFrame->frameGeometry().size(), fitted);
     EXPECT_FALSE(m_pView->OnUpdateResizeToFit());
+}
+
+TEST_F(FormTest, TheMainFrameFitsAroundTheFormInTheMiddleOfTheScreen)
+{
+    g_osvi.dwPlatformId = VER_PLATFORM_WIN32_NT;
+    CRecentFileList recentFiles(4);
+    CMainFrame frame(recentFiles);
+    frame.GetDocument()->OnNewDocument();
+    frame.show();
+    CBenchView* pView = frame.GetView();
+    pView->OnInitialUpdate();
+    QApplication::processEvents();
+
+    auto* pScroll = qobject_cast<QScrollArea*>(frame.centralWidget());
+    ASSERT_NE(pScroll, nullptr);
+    EXPECT_EQ(pScroll->viewport()->size(), pView->size());
+    EXPECT_FALSE(pView->OnUpdateResizeToFit());
+    const QPoint offCentre = frame.frameGeometry().center() - frame.screen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
+    EXPECT_EQ(pView->m_rcNormal, QRect(QPoint(0, 0), frame.frameGeometry().size()));
 }
 
 TEST_F(FormTest, ControlsSitWhereTheTemplatePutsThem)
