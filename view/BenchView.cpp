@@ -43,7 +43,7 @@ enum class Kind {
     Label, LabelRight, LabelCentre, DropList, DropEdit, CheckBox, Radio, GroupBox, Minutes,
     Description, Button, BlackFrame
 };
-enum Flags { None = 0, Hidden = 1, Disabled = 2, UpperCase = 4 };
+enum Flags { None = 0, Hidden = 1, Disabled = 2 };
 
 struct ControlTemplate {
     int nID;
@@ -66,7 +66,7 @@ const ControlTemplate g_aSettingsControls[] = {
     {IDC_XFER_TO, Kind::DropList, "", 122, 20, 52, 52},
     {IDC_STATIC, Kind::Label, "KB", 178, 22, 10, 8},
     {IDC_LENGTH_LABEL, Kind::Label, "总长度(&L):", 7, 38, 51, 8, IDC_TOTAL_LENGTH},
-    {IDC_TOTAL_LENGTH, Kind::DropList, "", 58, 36, 52, 52, IDC_STATIC, UpperCase},
+    {IDC_TOTAL_LENGTH, Kind::DropList, "", 58, 36, 52, 52},
     {IDC_STATIC, Kind::GroupBox, "", 216, 11, 85, 40},
     {IDC_COMPARE, Kind::Radio, "I/O 比较(&C)", 219, 18, 65, 10},
     {IDC_OVERLAPPED, Kind::Radio, "交叠 I/O(&O)", 219, 28, 65, 10},
@@ -279,7 +279,7 @@ void CBenchView::CreateControls()
         for (const char* pszItem : g_apszXferSizeItems)
             control<QComboBox>(nID)->addItem(QString::fromLatin1(pszItem));
     for (const char* pszItem : g_apszTotalLengthItems)
-        control<QComboBox>(IDC_TOTAL_LENGTH)->addItem(QString::fromLatin1(pszItem).toUpper());
+        control<QComboBox>(IDC_TOTAL_LENGTH)->addItem(QString::fromLatin1(pszItem).toUpper());   // an upper-case list
     for (const char* pszItem : g_apszPatternItems)
         control<QComboBox>(IDC_PATTERN)->addItem(QString::fromUtf8(pszItem));
 
