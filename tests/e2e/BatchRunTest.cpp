@@ -209,6 +209,26 @@ TEST(BatchRun, PrintingAScriptPrintsEachDocumentAndRunsNone)
     ExpectNoTestFileLeft(ws);
 }
 
+BatchWorkspace& g_printedWithoutDrive = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("nodrive.bmk", BatchWorkspace::ShortRecord('q'));
+    ws.WriteDocument("one.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("run.txt", "nodrive.bmk\r\none.bmk\r\n");
+    return QStringList{"/p", ws.ScriptArgument("run.txt")};
+});
+
+TEST(BatchRun, PrintingGoesOnPastADocumentWhoseDriveIsMissing)
+{
+    BatchWorkspace& ws = g_printedWithoutDrive;
+    const QByteArray before = ws.ReadFile("nodrive.bmk");
+    ws.Wait();
+    ASSERT_FALSE(ws.TimedOut());
+    ASSERT_NE(ws.ExitCode(), -1) << ws.Errors().toStdString();
+    EXPECT_EQ(ws.ReadFile("nodrive.bmk"), before);
+    EXPECT_TRUE(std::filesystem::exists(ws.Path("one.pdf")));
+    // The command-line text "/p run.txt" takes the title's place in the document's path.
+    EXPECT_EQ(ReadLog(ws.Path("p run.log")), (std::vector<LogEntry>{{"nodrive.bmk", NO_DRIVE}}));
+}
+
 BatchWorkspace& g_noNames = ConcurrentScripts::Add([](BatchWorkspace& ws) {
     ws.WriteDocument("hello.bmk", BatchWorkspace::ShortRecord());
     ws.WriteFile("hello", "hello");
