@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QPointer>
 #include <sys/stat.h>
+#include <tuple>
 
 #include "app/MainFrame.h"
 #include "app/QuorvexApp.h"
@@ -15,32 +15,23 @@
 namespace {
 
 // A save writes a new file in place of the old one; identity and time tell it apart.
-struct FileStamp {
-    ino_t ino = 0;
-    timespec mtime{};
-    bool operator==(const FileStamp& other) const
-    {
-        return ino == other.ino && mtime.tv_sec == other.mtime.tv_sec && mtime.tv_nsec == other.mtime.tv_nsec;
-    }
-};
+using FileStamp = std::tuple<ino_t, time_t, long>;
 
 FileStamp StampOf(const QString& strPath)
 {
     struct stat st {};
     if (stat(QFile::encodeName(strPath).constData(), &st) != 0)
         return {};
-    return {st.st_ino, st.st_mtim};
+    return {st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
 }
 
 // Runs the window's messages until the frame is gone: the item's run ends by saving and
 // closing it, a missing drive by closing it at once.
 void RunUntilDestroyed(CMainFrame* pFrame)
 {
-    QPointer<CMainFrame> pWatched(pFrame);
     QEventLoop loop;
     QObject::connect(pFrame, &QObject::destroyed, &loop, &QEventLoop::quit);
-    if (pWatched)
-        loop.exec();
+    loop.exec();
 }
 
 } // namespace
@@ -70,7 +61,7 @@ int CQuorvexApp::RunScript(const QString& strName)
             continue;
         RunUntilDestroyed(pFrame);
         // An item ran when its results were saved; a missing drive closes it unsaved.
-        nRan += !(StampOf(strItem) == before);
+        nRan += StampOf(strItem) != before;
         // Cancel ends the script with the item in which it was pressed.
         if (g_bStopRequested)
             break;
