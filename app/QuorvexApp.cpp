@@ -139,8 +139,11 @@ bool CQuorvexApp::PrintDocument(const QString& strPath)
     CMainFrame* pFrame = OpenDocumentFile(strPath, false);
     if (!pFrame)
         return false;
-    pFrame->OnCommand(ID_FILE_PRINT_DIRECT);
-    return true;
+    // Printing paints the frame first, which runs pending events: a posted exit can end the
+    // frame and its document before anything is printed.
+    const QPointer<CMainFrame> pGuard = pFrame;
+    const bool bPrinted = pFrame->GetView()->OnFilePrintDirect();
+    return bPrinted && pGuard;
 }
 
 CMainFrame* CQuorvexApp::CreateMainFrame()

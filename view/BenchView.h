@@ -107,7 +107,7 @@ public:
     bool CaptureFrame();
     void OnPrint(QPainter& painter, QPrinter& printer);
     void OnFilePrint();          // 57607: the print dialog
-    void OnFilePrintDirect();    // 57608: the default printer (or a PDF), no dialog
+    bool OnFilePrintDirect();    // 57608: the default printer (or a PDF), no dialog; true when printed
     void OnFilePrintPreview();   // 57609
     static void OnFilePrintSetup(QWidget* pParent);   // 57606
 

@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QWindow>
 
@@ -125,7 +126,8 @@ bool PrintOnePage(CBenchView& view, QPrinter& printer)
 
 bool CBenchView::OnPreparePrinting(QPrinter& printer, bool bDialog)
 {
-    CaptureFrame();
+    if (!CaptureFrame())
+        return false;   // the frame closed while it was being painted: nothing left to print
     if (!bDialog)
         return true;
     QPrintDialog dlg(&printer, window());
@@ -133,12 +135,17 @@ bool CBenchView::OnPreparePrinting(QPrinter& printer, bool bDialog)
     return dlg.exec() == QDialog::Accepted;
 }
 
+// Painting runs pending events, among them a posted exit (a script item whose drive is
+// missing): then the frame and this view are gone, and false says so.
 bool CBenchView::CaptureFrame()
 {
     m_pCapture = std::make_unique<QPixmap>();
-    QWidget* pFrame = window();
+    const QPointer<QWidget> pFrame = window();
+    const QPointer<CBenchView> pSelf = this;
     pFrame->show();
     PaintFrameNow(pFrame);
+    if (!pSelf || !pFrame)
+        return false;
     *m_pCapture = GrabFrame(pFrame);
     return true;
 }
@@ -168,19 +175,23 @@ void CBenchView::OnFilePrint()
     ReportPrinted(printer, PrintOnePage(*this, printer));
 }
 
-void CBenchView::OnFilePrintDirect()
+bool CBenchView::OnFilePrintDirect()
 {
     QPrinter& printer = ThePrinter();
     PrepareTarget(printer, *GetDocument());
-    OnPreparePrinting(printer, false);
-    ReportPrinted(printer, PrintOnePage(*this, printer));
+    if (!OnPreparePrinting(printer, false))
+        return false;
+    const bool bPrinted = PrintOnePage(*this, printer);
+    ReportPrinted(printer, bPrinted);
+    return bPrinted;
 }
 
 void CBenchView::OnFilePrintPreview()
 {
     QPrinter& printer = ThePrinter();
     PrepareTarget(printer, *GetDocument());
-    OnPreparePrinting(printer, false);
+    if (!OnPreparePrinting(printer, false))
+        return;
     QPrintPreviewDialog dlg(&printer, window());
     dlg.setWindowTitle(QStringLiteral("打印预览"));
     bool bPrinted = true;
