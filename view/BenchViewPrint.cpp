@@ -81,17 +81,20 @@ void ReportPrinted(const QPrinter& printer, bool bPrinted)
 }
 
 // Runs pending events until the frame's window is on the screen and painted; a window that
-// never maps is captured as it is after a short while.
-void PaintFrameNow(QWidget* pFrame)
+// never maps is captured as it is after a short while. The events may close the frame.
+void PaintFrameNow(const QPointer<QWidget>& pFrame)
 {
     QCoreApplication::processEvents();
-    QWindow* pWindow = pFrame->windowHandle();
+    if (!pFrame)
+        return;
+    const QPointer<QWindow> pWindow = pFrame->windowHandle();
     QElapsedTimer timer;
     timer.start();
     while (pWindow && !pWindow->isExposed() && timer.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     QCoreApplication::processEvents();
-    pFrame->repaint();
+    if (pFrame)
+        pFrame->repaint();
 }
 
 // The frame as the screen shows it, clipped to the screen. Only a platform whose screen
