@@ -1,0 +1,171 @@
+// The whole run, with the window and its event pump, against the bare channel driven the same way
+// (sweeps of Seek(0) and transfers, a phase of the same length, no pump), side by side on one
+// file system. Usage: run_vs_channel [directory] [repeats]; the directory defaults to /dev/shm, whose memory
+// makes the least noise of its own.
+//
+// The run is given a wall clock that runs at CLOCK_SPEED times the real rate: its phases then
+// last 4 / CLOCK_SPEED real seconds and its 32-bit rates, multiplied back here, do not saturate at
+// page-cache speeds. The bare channel's phases last as long in real time.
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/BenchDoc.h"
+#include "engine/BenchRun.h"
+#include "engine/TestFile.h"
+#include "platform/Drives.h"
+#include "view/BenchView.h"
+
+namespace {
+
+constexpr int CLOCK_SPEED = 2;
+constexpr uint32_t TOTAL_LENGTH = 64u << 20;
+
+int64_t RealtimeNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+class FastClock : public Clock {
+public:
+    ClockReading Now() override
+    {
+        const int64_t ns = Scaled();
+        return {ns / 1000000000, static_cast<uint16_t>(ns / 1000000 % 1000)};
+    }
+    int64_t Seconds() override { return Scaled() / 1000000000; }
+
+private:
+    int64_t Scaled() const { return m_nBaseNs + (RealtimeNs() - m_nBaseNs) * CLOCK_SPEED; }
+    int64_t m_nBaseNs = RealtimeNs();
+};
+
+struct Rates {
+    double dWrite, dRead;
+};
+
+Rates RunThroughWindow(CBenchView& view, CBenchDoc& doc)
+{
+    view.OnStart();
+    if (doc.m_wRateCount != 2) {
+        std::fprintf(stderr, "the run stored %d rates\n", doc.m_wRateCount);
+        std::exit(1);
+    }
+    return {double(doc.m_dwRate[0]) * CLOCK_SPEED, double(doc.m_dwRate[1]) * CLOCK_SPEED};
+}
+
+double BarePhase(CTestFile& file, bool bWrite, uint32_t dwXferSize)
+{
+    using namespace std::chrono;
+    const auto tPhase = duration<double>(double(MIN_PHASE_SECONDS) / CLOCK_SPEED);
+    const auto tStart = steady_clock::now();
+    uint64_t qwBytes = 0;
+    do {
+        file.Seek(0);
+        uint32_t dwSweep = 0;
+        for (int n = 1; dwSweep < TOTAL_LENGTH; ++n) {
+            if (!(bWrite ? file.Write(dwXferSize) : file.Read(dwXferSize))) {
+                std::fprintf(stderr, "bare transfer failed: %u\n", file.GetError());
+                std::exit(1);
+            }
+            dwSweep += dwXferSize;
+            if (n % CLOCK_CHECK_INTERVAL == 0 && steady_clock::now() - tStart >= tPhase)
+                break;
+        }
+        qwBytes += dwSweep;
+    } while (steady_clock::now() - tStart < tPhase);
+    file.WaitAll();
+    return double(qwBytes) / duration<double>(steady_clock::now() - tStart).count();
+}
+
+Rates RunBare(const std::string& strDir, const CBenchDoc& doc)
+{
+    CTestFile file;
+    const std::string strPath = strDir + "/benchtst.$$$";
+    if (!file.Open(strPath.c_str(), doc.m_dwTotalLength, TEST_BUFFER_SIZE, doc.m_byQueueDepth, doc.m_nPattern,
+                   doc.m_bDirectIO, false, false, false)) {
+        std::fprintf(stderr, "bare open failed\n");
+        std::exit(1);
+    }
+    const uint32_t dwXferSize = uint32_t(doc.m_wXferFrom) * XFER_UNIT;
+    const Rates rates{BarePhase(file, true, dwXferSize), BarePhase(file, false, dwXferSize)};
+    file.Close();
+    return rates;
+}
+
+double Median(std::vector<double> a)
+{
+    std::sort(a.begin(), a.end());
+    return a.size() % 2 ? a[a.size() / 2] : (a[a.size() / 2 - 1] + a[a.size() / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::string strDir = std::string(argc > 1 ? argv[1] : "/dev/shm") + "/quorvex-bench-XXXXXX";
+    if (!mkdtemp(strDir.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const int nRepeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    setenv("QUORVEX_DRIVES", ("c=" + strDir).c_str(), 1);
+    DriveTable::Reload();
+
+    CBenchDoc doc;
+    doc.SetDefaults(true);
+    doc.m_chDrive = 'c';
+    doc.m_dwTotalLength = TOTAL_LENGTH;
+    doc.m_bOverlapped = doc.m_bCompare = false;
+    doc.m_bNeither = true;
+    CBenchView view(&doc);
+    view.OnUpdate();
+    view.show();
+    FastClock clock;
+    view.m_Run.SetClock(&clock);
+
+    std::printf("%s, total length %u MB, median of %d, MB/s (10^6 bytes)\n", strDir.c_str(), TOTAL_LENGTH >> 20, nRepeats);
+    std::printf("%-8s %-9s %10s %10s %7s %10s %10s %7s\n", "size", "mode", "run wr", "bare wr", "ratio", "run rd",
+                "bare rd", "ratio");
+    for (const uint16_t wSize : {uint16_t(1), uint16_t(16384)}) {
+        for (const bool bDirect : {false, true}) {
+            doc.m_wXferFrom = doc.m_wXferTo = wSize;
+            doc.m_bDirectIO = bDirect;
+            std::vector<double> aRunW, aRunR, aBareW, aBareR;
+            for (int i = 0; i < nRepeats; ++i) {
+                // Alternate which goes first, so that neither always finds the device rested.
+                Rates run{}, bare{};
+                if (i % 2) {
+                    bare = RunBare(strDir, doc);
+                    run = RunThroughWindow(view, doc);
+                } else {
+                    run = RunThroughWindow(view, doc);
+                    bare = RunBare(strDir, doc);
+                }
+                std::fprintf(stderr, "  %5u units %-8s run %.1f/%.1f bare %.1f/%.1f\n", wSize, bDirect ? "direct" : "buffered",
+                             run.dWrite / 1e6, run.dRead / 1e6, bare.dWrite / 1e6, bare.dRead / 1e6);
+                aRunW.push_back(run.dWrite);
+                aRunR.push_back(run.dRead);
+                aBareW.push_back(bare.dWrite);
+                aBareR.push_back(bare.dRead);
+            }
+            const double rw = Median(aRunW), rr = Median(aRunR), bw = Median(aBareW), br = Median(aBareR);
+            std::printf("%-8s %-9s %10.1f %10.1f %7.3f %10.1f %10.1f %7.3f\n", wSize == 1 ? "0.5 KB" : "8 MB",
+                        bDirect ? "direct" : "buffered", rw / 1e6, bw / 1e6, rw / bw, rr / 1e6, br / 1e6, rr / br);
+            std::fflush(stdout);
+        }
+    }
+    std::filesystem::remove_all(strDir);
+    return 0;
+}
