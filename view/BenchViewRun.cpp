@@ -122,6 +122,9 @@ void CBenchView::OnStart()
         m_pStopDlg = &dlg;
         dlg.DoModal();
         m_pStopDlg = nullptr;
+    } else if (g_bBatchMode) {
+        // Nothing ran, so there is nothing to save; without the exit a script would wait for ever.
+        PostCommand(ID_APP_EXIT);
     }
     m_TestFile.Close();
     m_Pump.RestoreCursor();

@@ -327,10 +327,11 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
         bool bBatch;
         std::vector<std::string> aShown;
         std::string strLogged;
+        std::vector<int> aPosted;   // a script item that cannot run must still end
     } aCases[] = {
-        {"drive without a root", 'q', false, {"无法打开文件 benchtst.$$$."}, ""},
-        {"root vanished", 'v', false, {"无法打开文件 benchtst.$$$."}, ""},
-        {"root vanished, batch", 'v', true, {}, "无法打开文件 benchtst.$$$."},
+        {"drive without a root", 'q', false, {"无法打开文件 benchtst.$$$."}, "", {}},
+        {"root vanished", 'v', false, {"无法打开文件 benchtst.$$$."}, "", {}},
+        {"root vanished, batch", 'v', true, {}, "无法打开文件 benchtst.$$$.", {ID_APP_EXIT}},
     };
     setenv("QUORVEX_DRIVES", ("c=" + m_dir.Path() + ";v=" + strGone).c_str(), 1);
     DriveTable::Reload();
@@ -354,7 +355,8 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
             EXPECT_EQ(e.icon, MessageIcon::Stop);
         EXPECT_EQ(m_doc.m_wRateCount, 3);
         EXPECT_FALSE(m_doc.IsModified());
-        EXPECT_TRUE(m_commands.m_aCommands.empty());
+        EXPECT_EQ(m_commands.m_aCommands, c.aPosted);
+        m_commands.m_aCommands.clear();
         if (!c.strLogged.empty())
             EXPECT_NE(ReadFile(m_dir.File("run.log")).find(Utf8ToCp936(c.strLogged)), std::string::npos);
     }
