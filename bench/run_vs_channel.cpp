@@ -1,11 +1,16 @@
 // The whole run, with the window and its event pump, against the bare channel driven the same way
-// (sweeps of Seek(0) and transfers, a phase of the same length, no pump), side by side on one
-// file system. Usage: run_vs_channel [directory] [repeats]; the directory defaults to /dev/shm, whose memory
+// (opened alike, each phase started on the same clock's second boundary, sweeps of Seek(0) and
+// transfers, a phase of the same length, no pump), side by side on one file system.
+// Usage: run_vs_channel [directory] [repeats]; the directory defaults to /dev/shm, whose memory
 // makes the least noise of its own.
 //
 // The run is given a wall clock that runs at CLOCK_SPEED times the real rate: its phases then
 // last 4 / CLOCK_SPEED real seconds and its 32-bit rates, multiplied back here, do not saturate at
 // page-cache speeds. The bare channel's phases last as long in real time.
+//
+// Page-cache rates on a shared machine drift by several percent from one phase to the next, more
+// than the difference sought, so each repeat measures the two back to back and the ratio printed
+// is the median of the repeats' own ratios, not the ratio of two medians taken at other times.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -62,10 +67,19 @@ Rates RunThroughWindow(CBenchView& view, CBenchDoc& doc)
     return {double(doc.m_dwRate[0]) * CLOCK_SPEED, double(doc.m_dwRate[1]) * CLOCK_SPEED};
 }
 
-double BarePhase(CTestFile& file, bool bWrite, uint32_t dwXferSize)
+// As the run starts each phase: after a busy wait for the next second of its clock.
+void AwaitSecondBoundary(Clock& clock)
+{
+    const int64_t nFirst = clock.Now().nSeconds;
+    while (clock.Now().nSeconds == nFirst) {
+    }
+}
+
+double BarePhase(Clock& clock, CTestFile& file, bool bWrite, uint32_t dwXferSize)
 {
     using namespace std::chrono;
     const auto tPhase = duration<double>(double(MIN_PHASE_SECONDS) / CLOCK_SPEED);
+    AwaitSecondBoundary(clock);
     const auto tStart = steady_clock::now();
     uint64_t qwBytes = 0;
     do {
@@ -86,17 +100,17 @@ double BarePhase(CTestFile& file, bool bWrite, uint32_t dwXferSize)
     return double(qwBytes) / duration<double>(steady_clock::now() - tStart).count();
 }
 
-Rates RunBare(const std::string& strDir, const CBenchDoc& doc)
+Rates RunBare(Clock& clock, const std::string& strDir, const CBenchDoc& doc)
 {
     CTestFile file;
     const std::string strPath = strDir + "/benchtst.$$$";
     if (!file.Open(strPath.c_str(), doc.m_dwTotalLength, TEST_BUFFER_SIZE, doc.m_byQueueDepth, doc.m_nPattern,
-                   doc.m_bDirectIO, false, false, false)) {
+                   doc.m_bDirectIO, doc.m_bForceWrite, doc.m_bOverlapped, doc.m_bCompare)) {
         std::fprintf(stderr, "bare open failed\n");
         std::exit(1);
     }
     const uint32_t dwXferSize = uint32_t(doc.m_wXferFrom) * XFER_UNIT;
-    const Rates rates{BarePhase(file, true, dwXferSize), BarePhase(file, false, dwXferSize)};
+    const Rates rates{BarePhase(clock, file, true, dwXferSize), BarePhase(clock, file, false, dwXferSize)};
     file.Close();
     return rates;
 }
@@ -135,23 +149,24 @@ int main(int argc, char** argv)
     FastClock clock;
     view.m_Run.SetClock(&clock);
 
-    std::printf("%s, total length %u MB, median of %d, MB/s (10^6 bytes)\n", strDir.c_str(), TOTAL_LENGTH >> 20, nRepeats);
+    std::printf("%s, total length %u MB, median of %d, MB/s (10^6 bytes), ratio: median of the repeats' run/bare\n",
+                strDir.c_str(), TOTAL_LENGTH >> 20, nRepeats);
     std::printf("%-8s %-9s %10s %10s %7s %10s %10s %7s\n", "size", "mode", "run wr", "bare wr", "ratio", "run rd",
                 "bare rd", "ratio");
     for (const uint16_t wSize : {uint16_t(1), uint16_t(16384)}) {
         for (const bool bDirect : {false, true}) {
             doc.m_wXferFrom = doc.m_wXferTo = wSize;
             doc.m_bDirectIO = bDirect;
-            std::vector<double> aRunW, aRunR, aBareW, aBareR;
+            std::vector<double> aRunW, aRunR, aBareW, aBareR, aRatioW, aRatioR;
             for (int i = 0; i < nRepeats; ++i) {
                 // Alternate which goes first, so that neither always finds the device rested.
                 Rates run{}, bare{};
                 if (i % 2) {
-                    bare = RunBare(strDir, doc);
+                    bare = RunBare(clock, strDir, doc);
                     run = RunThroughWindow(view, doc);
                 } else {
                     run = RunThroughWindow(view, doc);
-                    bare = RunBare(strDir, doc);
+                    bare = RunBare(clock, strDir, doc);
                 }
                 std::fprintf(stderr, "  %5u units %-8s run %.1f/%.1f bare %.1f/%.1f\n", wSize, bDirect ? "direct" : "buffered",
                              run.dWrite / 1e6, run.dRead / 1e6, bare.dWrite / 1e6, bare.dRead / 1e6);
@@ -159,10 +174,13 @@ int main(int argc, char** argv)
                 aRunR.push_back(run.dRead);
                 aBareW.push_back(bare.dWrite);
                 aBareR.push_back(bare.dRead);
+                aRatioW.push_back(run.dWrite / bare.dWrite);
+                aRatioR.push_back(run.dRead / bare.dRead);
             }
             const double rw = Median(aRunW), rr = Median(aRunR), bw = Median(aBareW), br = Median(aBareR);
             std::printf("%-8s %-9s %10.1f %10.1f %7.3f %10.1f %10.1f %7.3f\n", wSize == 1 ? "0.5 KB" : "8 MB",
-                        bDirect ? "direct" : "buffered", rw / 1e6, bw / 1e6, rw / bw, rr / 1e6, br / 1e6, rr / br);
+                        bDirect ? "direct" : "buffered", rw / 1e6, bw / 1e6, Median(aRatioW), rr / 1e6, br / 1e6,
+                        Median(aRatioR));
             std::fflush(stdout);
         }
     }
