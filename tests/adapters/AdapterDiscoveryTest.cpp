@@ -200,8 +200,9 @@ TEST(ModelNames, FallbacksStandAtZeroAndThirtySix)
     EXPECT_STREQ(g_apszModelNames[36], "Unknown KIVO adapter");
     for (int i = 0; i < MODEL_NAME_COUNT; ++i) {
         ASSERT_NE(g_apszModelNames[i], nullptr);
-        if (i != 0 && i != 36)
+        if (i != 0 && i != 36) {
             EXPECT_STRNE(g_apszModelNames[i], "Unknown KIVO adapter") << i;
+        }
     }
 }
 

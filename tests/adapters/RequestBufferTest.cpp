@@ -80,8 +80,9 @@ TEST_F(RequestBufferTest, EachRequestRewritesItsHeaderFieldsAndKeepsThePreviousA
     EXPECT_EQ(pPayload[8], 1);
     EXPECT_EQ(pPayload[9], 2);
     for (size_t i = 0; i < MINIPORT_PAYLOAD_LENGTH; ++i)
-        if (i != 4 && i != 8 && i != 9)
+        if (i != 4 && i != 8 && i != 9) {
             ASSERT_EQ(pPayload[i], 0x5A) << "payload byte " << i;
+        }
 }
 
 TEST_F(RequestBufferTest, RequestsFailWhenTheDriverDoesNotCompleteThemOrThereIsNoBuffer)

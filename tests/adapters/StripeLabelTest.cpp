@@ -27,8 +27,8 @@ TEST(StripeLabel, RulesAreTestedOnEveryField)
         std::function<void(LabelBlock&)> spoil;   // applied after the checksums
         uint32_t dwBlockSize;
         bool bValid;
-        uint32_t dwStripeSize;
-        uint16_t wCount, wIndex;
+        uint32_t dwStripeSize = 0;   // what a valid label reads as
+        uint16_t wCount = 0, wIndex = 0;
     };
     const auto word = [](size_t nOffset, uint16_t w) { return [=](LabelBlock& b) { StoreLe16(b.data() + nOffset, w); }; };
     const Case aCases[] = {

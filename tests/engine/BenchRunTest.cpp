@@ -299,8 +299,9 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
         m_clock.m_onRead = [&](int nRead) {
             if (c.fault == Fault::WriteError && nRead == 2)
                 pLimit = std::make_unique<FileSizeLimit>(32768);   // the ninth 4 KB write fails
-            if (c.fault == Fault::Mismatch && nRead == READS_PER_PHASE + 1)
+            if (c.fault == Fault::Mismatch && nRead == READS_PER_PHASE + 1) {
                 ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
+            }
             if (c.fault == Fault::Stop && nRead == READS_PER_PHASE + 2)
                 g_bStopRequested = true;
         };

@@ -251,8 +251,9 @@ TEST_F(RunTest, ComparisonErrorsShownAndLoggedFromTheDialog)
     m_doc.m_bNeither = false;
     ShowDocument();
     m_clock.m_onRead = [&](int nRead) {
-        if (nRead == FIRST_READ_PHASE_READ)
+        if (nRead == FIRST_READ_PHASE_READ) {
             ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
+        }
     };
     QStringList lines;
     QTimer poll;
@@ -286,8 +287,9 @@ TEST_F(RunTest, BatchRunDumpsErrorsToTheScriptLogThenSavesAndExits)
     g_bBatchMode = true;
     g_strCommandLine = "run.txt";
     m_clock.m_onRead = [&](int nRead) {
-        if (nRead == FIRST_READ_PHASE_READ)
+        if (nRead == FIRST_READ_PHASE_READ) {
             ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
+        }
     };
     Start();
 
@@ -357,8 +359,9 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
         EXPECT_FALSE(m_doc.IsModified());
         EXPECT_EQ(m_commands.m_aCommands, c.aPosted);
         m_commands.m_aCommands.clear();
-        if (!c.strLogged.empty())
+        if (!c.strLogged.empty()) {
             EXPECT_NE(ReadFile(m_dir.File("run.log")).find(Utf8ToCp936(c.strLogged)), std::string::npos);
+        }
     }
 }
 
