@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QSettings>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPointer>
@@ -20,6 +22,8 @@
 #include "view/PrintLayout.h"
 
 namespace {
+
+const char* const PREVIEW_PAGES_KEY = "Settings/PreviewPages";
 
 // One printer for the whole program, so that the print setup's choice holds for every later
 // print. Released with the application object, while print support is still there.
@@ -203,8 +207,16 @@ void CBenchView::OnFilePrintPreview()
         bPrinted = painter.isActive();
         OnPrint(painter, *pPrinter);
     });
+    // The preview keeps whether it showed one page or two, from one preview to the next.
+    QSettings settings;
+    auto* pPreview = dlg.findChild<QPrintPreviewWidget*>();
+    if (pPreview && settings.value(PREVIEW_PAGES_KEY, 1).toInt() == 2)
+        pPreview->setViewMode(QPrintPreviewWidget::FacingPagesView);
     // The preview's own print button prints through the same printer and accepts the dialog.
-    if (dlg.exec() == QDialog::Accepted)
+    const bool bAccepted = dlg.exec() == QDialog::Accepted;
+    if (pPreview)
+        settings.setValue(PREVIEW_PAGES_KEY, pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
+    if (bAccepted)
         ReportPrinted(printer, bPrinted);
 }
 

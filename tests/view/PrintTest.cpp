@@ -7,6 +7,7 @@
 #include <QPrinterInfo>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QSettings>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -140,21 +141,29 @@ TEST_F(PrintToPdf, UnsavedDocumentPrintsToTheHomeFolder)
 TEST_F(PrintToPdf, PreviewShowsOnePageAndWritesNothing)
 {
     m_doc.SetPathName(m_dir.File("preview.bmk"));
+    // The page count of the last preview comes back, and the one the user leaves is kept.
+    QSettings().setValue("Settings/PreviewPages", 2);
     // Events run before the dialog opens too (the capture paints the frame), so wait for it.
     int nPages = -1;
+    bool bFacing = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!pDialog)
             return;
         timer.stop();
-        nPages = pDialog->findChild<QPrintPreviewWidget*>()->pageCount();
+        auto* pPreview = pDialog->findChild<QPrintPreviewWidget*>();
+        nPages = pPreview->pageCount();
+        bFacing = pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView;
+        pPreview->setViewMode(QPrintPreviewWidget::SinglePageView);
         pDialog->reject();
     });
     timer.start(10);
     m_pView->OnFilePrintPreview();
 
     EXPECT_EQ(nPages, 1);
+    EXPECT_TRUE(bFacing);
+    EXPECT_EQ(QSettings().value("Settings/PreviewPages").toInt(), 1);
     EXPECT_TRUE(m_pView->m_pCapture && !m_pView->m_pCapture->isNull());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(m_dir.File("preview.pdf"))));
     EXPECT_TRUE(m_messages.m_aEntries.empty());
