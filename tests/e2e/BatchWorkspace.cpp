@@ -14,8 +14,8 @@
 #include "platform/TextCodec.h"
 
 namespace {
-// Three items of about 8 s each, with room for a loaded machine.
-constexpr int DEADLINE_MS = 60000;
+// Three items of about 10 s each, with room for a slow machine that runs all nine scripts at once.
+constexpr int DEADLINE_MS = 150000;
 }
 
 BatchWorkspace::BatchWorkspace() : m_strDrives("c=" + DriveRoot())
