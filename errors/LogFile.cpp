@@ -50,7 +50,7 @@ std::string LogFilePath(const CBenchDoc& doc, bool bBatchMode, const std::string
 {
     if (doc.GetPathName().empty()) {
         const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
-        return pDrive ? pDrive->strRoot + (pDrive->strRoot == "/" ? "" : "/") + "QuorvexError.log" : std::string();
+        return pDrive ? pDrive->PathOf("QuorvexError.log") : std::string();
     }
     std::string strPath = doc.GetPathName();
     if (bBatchMode)

@@ -10,6 +10,9 @@
 struct DriveEntry {
     char chLetter;        // lower case
     std::string strRoot;  // absolute directory, no trailing slash (except "/")
+
+    // The path of a file directly in the root.
+    std::string PathOf(const std::string& strName) const { return strRoot + (strRoot == "/" ? "" : "/") + strName; }
 };
 
 class DriveTable {

@@ -104,7 +104,7 @@ void CBenchView::OnStart()
 
     bool bOpened = false;
     if (pDrive) {
-        const std::string strPath = pDrive->strRoot + (pDrive->strRoot == "/" ? "" : "/") + "benchtst.$$$";
+        const std::string strPath = pDrive->PathOf("benchtst.$$$");
         bOpened = m_TestFile.Open(strPath.c_str(), doc.m_dwTotalLength, TEST_BUFFER_SIZE, doc.m_byQueueDepth,
                                   doc.m_nPattern, doc.m_bDirectIO, doc.m_bForceWrite, doc.m_bOverlapped,
                                   doc.m_bCompare);
