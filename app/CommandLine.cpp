@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "document/BenchFormat.h"
+
 CCommandLineInfo::NameClass CCommandLineInfo::Class() const { return ClassifyName(m_strFileName); }
 
 namespace {
@@ -39,8 +41,6 @@ CCommandLineInfo::NameClass ClassifyName(const QString& strName)
 {
     if (strName.isEmpty())
         return CCommandLineInfo::NameClass::None;
-    const QString strEnding = strName.right(3).toLower();
-    if (strEnding == QLatin1String("bmk") || strEnding == QLatin1String("tst"))
-        return CCommandLineInfo::NameClass::Document;
-    return CCommandLineInfo::NameClass::Script;
+    return IsDocumentName(strName.toStdString()) ? CCommandLineInfo::NameClass::Document
+                                                 : CCommandLineInfo::NameClass::Script;
 }

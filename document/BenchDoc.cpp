@@ -66,8 +66,7 @@ bool CBenchDoc::OnNewDocument()
 bool CBenchDoc::OnOpenDocument(const std::string& strPath)
 {
     m_bReadBegan = false;
-    const std::string strEnding = NameEnding(strPath);
-    if (strEnding != "tst" && strEnding != "bmk") {
+    if (!IsDocumentName(strPath)) {
         Messages().Show("文件无效.", MessageIcon::Stop);
         return false;
     }

@@ -94,6 +94,12 @@ std::string NameEnding(std::string_view strPath)
     return strEnding;
 }
 
+bool IsDocumentName(std::string_view strPath)
+{
+    const std::string strEnding = NameEnding(strPath);
+    return strEnding == "bmk" || strEnding == "tst";
+}
+
 void ReadBenchRecord(BenchRecord& record, ByteReader& ar)
 {
     const bool bFullLayout = NameEnding(ar.GetFileName()) == "bmk";

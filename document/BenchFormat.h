@@ -10,6 +10,8 @@ class ByteWriter;
 // The last three characters of a file's name folded to lower case ("bmk", "tst"); the
 // whole name when it is shorter.
 std::string NameEnding(std::string_view strPath);
+// Whether the name ends in "bmk" or "tst": the names that are opened as documents.
+bool IsDocumentName(std::string_view strPath);
 
 // Reads section A of a benchmark file into the record, and section B too when the
 // reader's file name ends in "bmk". Fields the file does not hold keep their values;
