@@ -15,8 +15,6 @@ public:
     // The forms' font: "宋体" 9 points, or an installed CJK font where that one is missing.
     static QFont DialogFont();
 
-    int BaseX() const { return m_nBaseX; }
-    int BaseY() const { return m_nBaseY; }
     int MapX(int nDlu) const;
     int MapY(int nDlu) const;
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
