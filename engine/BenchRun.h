@@ -13,7 +13,8 @@ constexpr int MIN_PHASE_SECONDS = 4;        // a phase lasts at least this many 
 constexpr int CLOCK_CHECK_INTERVAL = 1000;  // transfers between clock readings within a sweep
 constexpr uint32_t DEFAULT_SECTOR_SIZE = 512;
 
-// What the timed run needs of the window around it. Texts are UTF-8.
+// What the timed run needs of the window around it. Messages are UTF-8; the minutes are the
+// record's code page 936 bytes.
 class BenchRunHost {
 public:
     virtual ~BenchRunHost() = default;
