@@ -4,7 +4,13 @@
 // Each case runs ours and fio in turn, --rounds times, and keeps the best of each side,
 // so that a shared machine's drift does not decide the ratio.
 //
-//   channel_vs_fio [directory] [--seconds S] [--depth N] [--rounds R] [--size KB]
+// Both programs run on one CPU, fio inheriting the benchmark's affinity. Where io_uring hands
+// requests to its kernel workers (tmpfs does, and so does any file system that cannot start a
+// transfer without blocking), the CPUs the scheduler gives those workers move either program's
+// rate by tens of percent from one phase to the next; on one CPU that lottery is the same for
+// both. --cpu picks the CPU (the last one allowed by default); --cpu any leaves the affinity alone.
+//
+//   channel_vs_fio [directory] [--seconds S] [--depth N] [--rounds R] [--size KB] [--cpu N|any]
 //
 // The directory defaults to the current one; fio must be on the PATH.
 #include <QByteArray>
@@ -17,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sched.h>
 #include <sys/resource.h>
 #include <vector>
 
@@ -123,6 +130,25 @@ Measure RunFio(const std::string& strFile, bool bWrite, uint32_t dwSize, int nDe
     return {dir["bw_bytes"].toDouble(), dIos > 0 ? dCpu / dIos : 0};
 }
 
+// Pins this process, and so every fio it starts, to one CPU: nCpu, or the last allowed when negative.
+bool PinToCpu(int nCpu, int& nPinned)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return false;
+    if (nCpu < 0) {
+        for (int i = 0; i < CPU_SETSIZE; ++i) {
+            if (CPU_ISSET(i, &set))
+                nCpu = i;
+        }
+    }
+    CPU_ZERO(&set);
+    CPU_SET(nCpu, &set);
+    nPinned = nCpu;
+    return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
 void Best(Measure& best, const Measure& m)
 {
     best.dRate = std::max(best.dRate, m.dRate);
@@ -138,6 +164,8 @@ int main(int argc, char** argv)
     int nDepth = 4;
     int nRounds = 2;
     uint32_t dwOnlySize = 0;   // --size K: just this transfer size
+    bool bPin = true;
+    int nCpu = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
         if (strArg == "--seconds" && i + 1 < argc)
@@ -148,6 +176,11 @@ int main(int argc, char** argv)
             dwOnlySize = static_cast<uint32_t>(std::atoi(argv[++i])) << 10;
         else if (strArg == "--rounds" && i + 1 < argc)
             nRounds = std::max(1, std::atoi(argv[++i]));
+        else if (strArg == "--cpu" && i + 1 < argc) {
+            const std::string strCpu = argv[++i];
+            bPin = strCpu != "any";
+            nCpu = bPin ? std::atoi(strCpu.c_str()) : -1;
+        }
         else
             strDir = strArg;
     }
@@ -155,7 +188,17 @@ int main(int argc, char** argv)
     const std::string strFioFile = strDir + "/channel_vs_fio.fio";
     const uint32_t aSizes[] = {4096, 65536, 1u << 20, 8u << 20};
 
-    std::printf("%s, 256 MB, direct I/O, %.0f s per phase, best of %d rounds\n", strDir.c_str(), dSeconds, nRounds);
+    std::string strCpus = "any CPU";
+    if (bPin) {
+        int nPinned = -1;
+        if (!PinToCpu(nCpu, nPinned)) {
+            std::perror("sched_setaffinity");
+            return 1;
+        }
+        strCpus = "CPU " + std::to_string(nPinned);
+    }
+    std::printf("%s, 256 MB, direct I/O, %.0f s per phase, best of %d rounds, %s\n", strDir.c_str(), dSeconds, nRounds,
+                strCpus.c_str());
     std::printf("%-12s %5s %6s %12s %12s %6s %12s %12s\n", "mode", "size", "phase", "ours MB/s", "fio MB/s",
                 "ratio", "ours us/io", "fio us/io");
     LayOutFioFile(strFioFile);
@@ -172,9 +215,18 @@ int main(int argc, char** argv)
             for (const bool bWrite : {true, false}) {
                 Measure ours{0, 1e9};
                 Measure fio{0, 1e9};
+                // Which side goes first alternates, so that neither always inherits the
+                // other's unfinished write-back.
                 for (int nRound = 0; nRound < nRounds; ++nRound) {
-                    Best(ours, RunChannel(file, bWrite, dwSize, dSeconds));
-                    Best(fio, RunFio(strFioFile, bWrite, dwSize, nMode, dSeconds));
+                    const auto runOurs = [&] { Best(ours, RunChannel(file, bWrite, dwSize, dSeconds)); };
+                    const auto runFio = [&] { Best(fio, RunFio(strFioFile, bWrite, dwSize, nMode, dSeconds)); };
+                    if (nRound % 2) {
+                        runFio();
+                        runOurs();
+                    } else {
+                        runOurs();
+                        runFio();
+                    }
                 }
                 const double dRatio = ours.dRate / fio.dRate;
                 bAllMet &= dRatio >= 0.97 && ours.dCpuPerIo <= fio.dCpuPerIo;

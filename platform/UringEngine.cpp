@@ -72,7 +72,7 @@ int UringEngine::Queue(int nSlot)
     io_uring_sqe_set_data64(pSqe, static_cast<uint64_t>(nSlot));
     int nSubmitted;
     do
-        nSubmitted = io_uring_submit(&m_ring);
+        nSubmitted = io_uring_submit_and_get_events(&m_ring);
     while (nSubmitted == -EINTR);
     if (nSubmitted < 0)
         return -nSubmitted;
