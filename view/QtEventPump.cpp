@@ -3,11 +3,15 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <algorithm>
 #include <ctime>
 
 namespace {
 
 constexpr int64_t LOOK_INTERVAL_NS = 1000000;
+constexpr int64_t CLOCK_READINGS_PER_INTERVAL = 4;
+// Bounds the delay after calls turn slow all at once: at most this many of them pass unlooked.
+constexpr int64_t MAX_CLOCK_STRIDE = 16;
 
 // The coarse clock is read from memory shared with the kernel, without a system call or the TSC.
 int64_t CoarseNowNs()
@@ -24,9 +28,18 @@ void QtEventPump::Pump(bool bDispatch)
     ShowBusyCursor();
     if (!bDispatch)
         return;
-    const int64_t nNow = CoarseNowNs();
-    if (nNow - m_nLastLookNs < LOOK_INTERVAL_NS)
+    ++m_nCallsSinceLook;
+    if (--m_nCallsToClock > 0)
         return;
+    m_nCallsToClock = m_nClockStride;
+    const int64_t nNow = CoarseNowNs();
+    const int64_t nSinceLook = nNow - m_nLastLookNs;
+    if (nSinceLook < LOOK_INTERVAL_NS)
+        return;
+    m_nClockStride = static_cast<int>(std::clamp<int64_t>(
+        m_nCallsSinceLook * LOOK_INTERVAL_NS / (nSinceLook * CLOCK_READINGS_PER_INTERVAL), 1, MAX_CLOCK_STRIDE));
+    m_nCallsToClock = m_nClockStride;
+    m_nCallsSinceLook = 0;
     m_nLastLookNs = nNow;
     QCoreApplication::processEvents();
 }

@@ -6,6 +6,9 @@
 // Keeps the window alive during a run on the one thread: paints, and the stop dialog's Cancel.
 // Looking at the queue costs a system call or more, far more than a small cached transfer,
 // so the queue is looked at only when about a millisecond has passed since the last look.
+// Even reading the clock on every 0.5 KB request costs about one percent of the rate, so the
+// clock is read only every few calls: about four times per millisecond at the rate the calls
+// came in before the last look, and on every call when each call takes that long by itself.
 class QtEventPump : public EventPump {
 public:
     void Pump(bool bDispatch) override;
@@ -17,5 +20,8 @@ public:
 
 private:
     int64_t m_nLastLookNs = 0;
+    int64_t m_nCallsSinceLook = 0;
+    int m_nClockStride = 1;      // calls from one clock reading to the next
+    int m_nCallsToClock = 1;     // calls left until the next clock reading
     bool m_bBusyCursor = false;
 };
