@@ -5,8 +5,9 @@
 // makes the least noise of its own.
 //
 // The run is given a wall clock that runs at CLOCK_SPEED times the real rate: its phases then
-// last 4 / CLOCK_SPEED real seconds and its 32-bit rates, multiplied back here, do not saturate at
-// page-cache speeds. The bare channel's phases last as long in real time.
+// last 4 / CLOCK_SPEED real seconds, which gives more pairs in the same time, and its 32-bit
+// rates, multiplied back here, do not saturate at page-cache speeds. The bare channel's phases
+// last as long in real time.
 //
 // Page-cache rates on a shared machine drift by several percent from one phase to the next, more
 // than the difference sought, so each repeat measures the two back to back and the ratio printed
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int CLOCK_SPEED = 2;
+constexpr int CLOCK_SPEED = 4;
 constexpr uint32_t TOTAL_LENGTH = 64u << 20;
 
 int64_t RealtimeNs()
@@ -153,36 +154,43 @@ int main(int argc, char** argv)
                 strDir.c_str(), TOTAL_LENGTH >> 20, nRepeats);
     std::printf("%-8s %-9s %10s %10s %7s %10s %10s %7s\n", "size", "mode", "run wr", "bare wr", "ratio", "run rd",
                 "bare rd", "ratio");
-    for (const uint16_t wSize : {uint16_t(1), uint16_t(16384)}) {
-        for (const bool bDirect : {false, true}) {
-            doc.m_wXferFrom = doc.m_wXferTo = wSize;
-            doc.m_bDirectIO = bDirect;
-            std::vector<double> aRunW, aRunR, aBareW, aBareR, aRatioW, aRatioR;
-            for (int i = 0; i < nRepeats; ++i) {
-                // Alternate which goes first, so that neither always finds the device rested.
-                Rates run{}, bare{};
-                if (i % 2) {
-                    bare = RunBare(clock, strDir, doc);
-                    run = RunThroughWindow(view, doc);
-                } else {
-                    run = RunThroughWindow(view, doc);
-                    bare = RunBare(clock, strDir, doc);
-                }
-                std::fprintf(stderr, "  %5u units %-8s run %.1f/%.1f bare %.1f/%.1f\n", wSize, bDirect ? "direct" : "buffered",
-                             run.dWrite / 1e6, run.dRead / 1e6, bare.dWrite / 1e6, bare.dRead / 1e6);
-                aRunW.push_back(run.dWrite);
-                aRunR.push_back(run.dRead);
-                aBareW.push_back(bare.dWrite);
-                aBareR.push_back(bare.dRead);
-                aRatioW.push_back(run.dWrite / bare.dWrite);
-                aRatioR.push_back(run.dRead / bare.dRead);
+    // Each repeat measures every case once, so that a stretch of a noisy neighbour's load falls
+    // on all cases alike instead of on whichever case happened to run then.
+    struct Case {
+        uint16_t wSize;
+        bool bDirect;
+        std::vector<double> aRunW, aRunR, aBareW, aBareR, aRatioW, aRatioR;
+    };
+    Case aCases[] = {{1, false, {}, {}, {}, {}, {}, {}}, {1, true, {}, {}, {}, {}, {}, {}},
+                     {16384, false, {}, {}, {}, {}, {}, {}}, {16384, true, {}, {}, {}, {}, {}, {}}};
+    for (int i = 0; i < nRepeats; ++i) {
+        for (Case& c : aCases) {
+            doc.m_wXferFrom = doc.m_wXferTo = c.wSize;
+            doc.m_bDirectIO = c.bDirect;
+            // Alternate which goes first, so that neither always finds the device rested.
+            Rates run{}, bare{};
+            if (i % 2) {
+                bare = RunBare(clock, strDir, doc);
+                run = RunThroughWindow(view, doc);
+            } else {
+                run = RunThroughWindow(view, doc);
+                bare = RunBare(clock, strDir, doc);
             }
-            const double rw = Median(aRunW), rr = Median(aRunR), bw = Median(aBareW), br = Median(aBareR);
-            std::printf("%-8s %-9s %10.1f %10.1f %7.3f %10.1f %10.1f %7.3f\n", wSize == 1 ? "0.5 KB" : "8 MB",
-                        bDirect ? "direct" : "buffered", rw / 1e6, bw / 1e6, Median(aRatioW), rr / 1e6, br / 1e6,
-                        Median(aRatioR));
-            std::fflush(stdout);
+            std::fprintf(stderr, "  %5u units %-8s run %.1f/%.1f bare %.1f/%.1f\n", c.wSize,
+                         c.bDirect ? "direct" : "buffered", run.dWrite / 1e6, run.dRead / 1e6, bare.dWrite / 1e6,
+                         bare.dRead / 1e6);
+            c.aRunW.push_back(run.dWrite);
+            c.aRunR.push_back(run.dRead);
+            c.aBareW.push_back(bare.dWrite);
+            c.aBareR.push_back(bare.dRead);
+            c.aRatioW.push_back(run.dWrite / bare.dWrite);
+            c.aRatioR.push_back(run.dRead / bare.dRead);
         }
+    }
+    for (const Case& c : aCases) {
+        std::printf("%-8s %-9s %10.1f %10.1f %7.3f %10.1f %10.1f %7.3f\n", c.wSize == 1 ? "0.5 KB" : "8 MB",
+                    c.bDirect ? "direct" : "buffered", Median(c.aRunW) / 1e6, Median(c.aBareW) / 1e6,
+                    Median(c.aRatioW), Median(c.aRunR) / 1e6, Median(c.aBareR) / 1e6, Median(c.aRatioR));
     }
     std::filesystem::remove_all(strDir);
     return 0;
