@@ -11,7 +11,7 @@ namespace {
 constexpr int64_t LOOK_INTERVAL_NS = 1000000;
 constexpr int64_t CLOCK_READINGS_PER_INTERVAL = 4;
 // Bounds the delay after calls turn slow all at once: at most this many of them pass unlooked.
-constexpr int64_t MAX_CLOCK_STRIDE = 16;
+constexpr int64_t MAX_CLOCK_STRIDE = 4;
 
 // The coarse clock is read from memory shared with the kernel, without a system call or the TSC.
 int64_t CoarseNowNs()
@@ -50,6 +50,9 @@ void QtEventPump::ShowBusyCursor()
         return;
     QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     m_bBusyCursor = true;
+    // A new busy stretch: its calls may be far slower than the last one's, so the clock is read at once.
+    m_nClockStride = m_nCallsToClock = 1;
+    m_nCallsSinceLook = 0;
 }
 
 void QtEventPump::RestoreCursor()

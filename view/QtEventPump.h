@@ -14,6 +14,7 @@ public:
     void Pump(bool bDispatch) override;
 
     // The busy-in-background cursor over the whole application; shown once however often asked.
+    // Showing it begins a busy stretch, whose first call reads the clock.
     void ShowBusyCursor();
     // Takes the busy cursor away again, if it is shown.
     void RestoreCursor();

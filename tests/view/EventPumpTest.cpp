@@ -55,9 +55,17 @@ TEST_F(EventPumpTest, CallsThatEachTakeLongLookAtTheQueueEveryTime)
 TEST_F(EventPumpTest, CallsThatTurnSlowAfterQuickOnesStillReachTheQueueWithinAFewCalls)
 {
     PumpQuickly(m_Pump, 30ms);
-    EXPECT_LE(SlowCallsUntilPostedCallRuns(m_Pump), 17);
-    EXPECT_LE(SlowCallsUntilPostedCallRuns(m_Pump), 17);
+    EXPECT_LE(SlowCallsUntilPostedCallRuns(m_Pump), 5);
+    EXPECT_LE(SlowCallsUntilPostedCallRuns(m_Pump), 5);
     // By now a look has seen a stretch of slow calls only, so every call looks again.
+    EXPECT_EQ(SlowCallsUntilPostedCallRuns(m_Pump), 1);
+}
+
+TEST_F(EventPumpTest, ANewRunLooksAtTheQueueOnItsFirstSlowCall)
+{
+    PumpQuickly(m_Pump, 30ms);
+    m_Pump.RestoreCursor();   // the run ends
+    m_Pump.ShowBusyCursor();  // the next one begins, with large transfers
     EXPECT_EQ(SlowCallsUntilPostedCallRuns(m_Pump), 1);
 }
 
