@@ -1,7 +1,5 @@
 #include "document/BenchDoc.h"
 
-#include <QSaveFile>
-#include <QString>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,6 +7,7 @@
 
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
+#include "document/WholeFile.h"
 #include "engine/Globals.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
@@ -98,23 +97,13 @@ bool CBenchDoc::OnSaveDocument(const std::string& strPath)
     }
     ByteWriter ar;
     Serialize(ar);
-    const std::string& strBytes = ar.Bytes();
-    // The old file stays until the new one is complete and on disk; an uncommitted
-    // QSaveFile removes its temporary file.
-    QSaveFile file(QString::fromStdString(strPath));
-    const bool bSaved = file.open(QIODevice::WriteOnly) &&
-                        file.write(strBytes.data(), static_cast<qint64>(strBytes.size())) ==
-                            static_cast<qint64>(strBytes.size()) &&
-                        CommitFile(file);
-    if (!bSaved) {
-        Messages().Show("保存文档失败.", MessageIcon::Stop);
+    if (const int nError = WriteWholeFile(strPath, ar.Bytes())) {
+        Messages().Show("保存文档失败.\n" + strPath + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
         return false;
     }
     SetModifiedFlag(false);
     return true;
 }
-
-bool CBenchDoc::CommitFile(QSaveFile& file) { return file.commit(); }
 
 void CBenchDoc::Serialize(ByteReader& ar) { ReadBenchRecord(*this, ar); }
 

@@ -14,7 +14,6 @@ public:
 
 class ByteReader;
 class ByteWriter;
-class QSaveFile;
 
 // The program's one document: the record, its file, its title and its modified flag.
 // Paths and titles are UTF-8 (Linux file names). Every failure is shown through
@@ -32,9 +31,8 @@ public:
     // whether the record may be partly replaced: then the caller resets the document as
     // new (OnNewDocument); otherwise the document is exactly as it was.
     bool OnOpenDocument(const std::string& strPath);
-    // Writes the record to strPath through a temporary file in the same directory that
-    // replaces the target only once it is complete and on disk. A refused or failed save
-    // leaves any existing file and the modified flag as they were.
+    // Writes the record to strPath through WholeFileWriter. A refused or failed save leaves
+    // any existing file and the modified flag as they were; a failure names the path and why.
     // Leaves the path and title to the caller, as OnOpenDocument does.
     bool OnSaveDocument(const std::string& strPath);
 
@@ -54,10 +52,6 @@ public:
     void SetTitle(const std::string& strTitle) { m_strTitle = strTitle; }
 
     void SetFormTextSource(const FormTextSource* pSource) { m_pFormTexts = pSource; }
-
-protected:
-    // Replaces the target with the completed temporary file; tests interrupt a save here.
-    virtual bool CommitFile(QSaveFile& file);
 
 private:
     const FormTextSource* m_pFormTexts = nullptr;

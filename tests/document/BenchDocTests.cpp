@@ -1,16 +1,20 @@
 #include <QSaveFile>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/resource.h>
 
 #include "document/BenchDoc.h"
+#include "document/WholeFile.h"
 #include "engine/Globals.h"
 #include "platform/OsVersion.h"
 #include "tests/document/Bytes.h"
 #include "tests/document/RecordCompare.h"
+#include "tests/support/FullFileSystem.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempDir.h"
 
@@ -254,14 +258,25 @@ TEST_F(DocTest, BatchSaveRewritesASettingsFileWithTheFullLayout)
 
 namespace {
 
-class FailingCommitDoc : public CBenchDoc {
-protected:
-    bool CommitFile(QSaveFile&) override { return false; }
-};
+// A failed save: the old file byte for byte and nothing beside it, still modified, and one
+// message that names the path and the system's reason after the failure itself.
+void ExpectFailedSave(CBenchDoc& doc, const MessageRecorder& messages, const std::string& strPath,
+                      const std::string& strOld, const std::string& strReason)
+{
+    doc.m_chDrive = 'z';
+    doc.SetModifiedFlag();
+    EXPECT_FALSE(doc.OnSaveDocument(strPath));
+    EXPECT_TRUE(doc.IsModified());
+    if (!strOld.empty())
+        EXPECT_EQ(ToHex(Contents(strPath)), ToHex(strOld));
+    ASSERT_EQ(messages.m_aEntries.size(), 1u);
+    EXPECT_EQ(messages.m_aEntries[0].strText, SAVE_FAILED + "\n" + strPath + ": " + strReason + ".");
+    EXPECT_EQ(messages.m_aEntries[0].icon, MessageIcon::Stop);
+}
 
-class KilledBeforeCommitDoc : public CBenchDoc {
+class KilledBeforeCommitWriter : public WholeFileWriter {
 protected:
-    bool CommitFile(QSaveFile&) override
+    bool Commit(QSaveFile&) override
     {
         std::raise(SIGKILL);
         return false;
@@ -270,42 +285,60 @@ protected:
 
 }
 
-TEST_F(DocTest, FailedSaveKeepsTheOldFileAndTheModifiedFlag)
+// A small write is refused only for want of a block: a buffered writer would see the
+// failure at its flush, too late to keep the old file.
+TEST_F(DocTest, SaveOntoAFullFileSystemKeepsTheOldFile)
+{
+    FullFileSystem fs;
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why();
+    const std::string strPath = fs.File("results.bmk");
+    Put(strPath, DEFAULT_FILE);
+    fs.Fill();
+    ExpectFailedSave(m_doc, m_messages, strPath, DEFAULT_FILE, std::strerror(ENOSPC));
+    EXPECT_EQ(FileCount(fs.File("")), 2u);
+}
+
+TEST_F(DocTest, SaveBeyondTheFileSizeLimitKeepsTheOldFile)
 {
     const std::string strPath = m_dir.File("results.bmk");
     Put(strPath, DEFAULT_FILE);
-
-    FailingCommitDoc doc;
-    doc.m_chDrive = 'z';
-    doc.SetModifiedFlag();
-    EXPECT_FALSE(doc.OnSaveDocument(strPath));
-    EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(ToHex(Contents(strPath)), ToHex(DEFAULT_FILE));
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lowered = old;
+    lowered.rlim_cur = 10;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    ExpectFailedSave(m_doc, m_messages, strPath, DEFAULT_FILE, std::strerror(EFBIG));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(FileCount(m_dir.Path()), 1u);
+}
 
-    EXPECT_FALSE(doc.OnSaveDocument(m_dir.File("no-such-folder/results.bmk")));
-    EXPECT_TRUE(doc.IsModified());
-
-    ASSERT_EQ(m_messages.m_aEntries.size(), 2u);
-    for (const auto& entry : m_messages.m_aEntries) {
-        EXPECT_EQ(entry.strText, SAVE_FAILED);
-        EXPECT_EQ(entry.icon, MessageIcon::Stop);
-    }
+TEST_F(DocTest, SaveIntoAMissingFolderSaysWhy)
+{
+    ExpectFailedSave(m_doc, m_messages, m_dir.File("no-such-folder/results.bmk"), "", std::strerror(ENOENT));
 }
 
 // The process dies after the new contents went to the temporary file and before the
 // target was replaced.
-TEST_F(DocTest, SaveInterruptedBeforeReplacingLeavesTheOldFile)
+TEST(WholeFile, InterruptedBeforeReplacingLeavesTheOldFile)
 {
-    const std::string strPath = m_dir.File("results.bmk");
+    TempDir dir;
+    const std::string strPath = dir.File("results.bmk");
     Put(strPath, DEFAULT_FILE);
-    EXPECT_EXIT(
-        {
-            KilledBeforeCommitDoc doc;
-            doc.OnSaveDocument(strPath);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT(KilledBeforeCommitWriter().Write(strPath, "new contents"), ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(ToHex(Contents(strPath)), ToHex(DEFAULT_FILE));
+}
+
+TEST(WholeFile, ReplacesTheFileAndLeavesNothingBeside)
+{
+    TempDir dir;
+    const std::string strPath = dir.File("out.csv");
+    Put(strPath, "old and longer contents");
+    ASSERT_EQ(WriteWholeFile(strPath, "new"), 0);
+    EXPECT_EQ(Contents(strPath), "new");
+    EXPECT_EQ(FileCount(dir.Path()), 1u);
 }
 
 TEST(DocTitle, PathNameGivesTheTitle)
