@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     view.OnUpdate();
     view.show();
     FastClock clock;
-    view.m_Run.SetClock(&clock);
+    view.SetClock(&clock);
 
     std::printf("%s, total length %u MB, median of %d, MB/s (10^6 bytes), ratio: median of the repeats' run/bare\n",
                 strDir.c_str(), TOTAL_LENGTH >> 20, nRepeats);

@@ -58,7 +58,7 @@ uint32_t CBenchRun::Rate(uint64_t qwBytes, uint32_t dwHundredths)
 void CBenchRun::Report(BenchRunHost& host, const char* pszText, MessageIcon icon)
 {
     if (g_bBatchMode)
-        host.WriteLogFile(pszText);
+        host.WriteLogMessage(pszText);
     else
         Messages().Show(pszText, icon);
 }
@@ -192,12 +192,12 @@ void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& r
     if (record.m_bCompare && !bIoError) {
         if (g_nCompareErrors > 0) {
             if (g_bBatchMode) {
-                host.WriteLogFile(nullptr);
+                host.WriteErrorDump();
             } else {
                 if (record.m_bContinuous)
                     Messages().Show("检测到错误,停止测试.", MessageIcon::Information);
-                if (host.ShowErrorDialog() == 0)
-                    host.WriteLogFile(nullptr);
+                if (host.AskToLogErrors())
+                    host.WriteErrorDump();
             }
         } else if (!g_bBatchMode) {
             Messages().Show("未找到错误.", MessageIcon::Information);
@@ -206,11 +206,11 @@ void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& r
 
     if (g_bBatchMode) {
         if (g_bStopRequested)
-            host.WriteLogFile("用户已停止测试.");
+            host.WriteLogMessage("用户已停止测试.");
         else if (g_nCompareErrors == 0 && !bIoError)
-            host.WriteLogFile("已顺利完成测试.");
+            host.WriteLogMessage("已顺利完成测试.");
         else if (record.m_bCompare && record.m_bContinuous && g_nCompareErrors > 0)
-            host.WriteLogFile("检测到错误, Quorvex 已停止测试.");
+            host.WriteLogMessage("检测到错误, Quorvex 已停止测试.");
     }
 
     host.SetModifiedFlag();

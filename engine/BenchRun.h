@@ -24,8 +24,9 @@ public:
     virtual void UpdateMaxRate(uint32_t dwRate) = 0;
     virtual void SetRowLabel(int nRow, int nSizeIndex) = 0;   // the size label of transfer-size index
     virtual void DrawRateBar(int nIndex) = 0;
-    virtual void WriteLogFile(const char* pszMessage) = 0;   // nullptr: the comparison error dump
-    virtual int ShowErrorDialog() = 0;                        // 0: the user asked for the log
+    virtual void WriteLogMessage(const char* pszMessage) = 0;   // one message entry in the log
+    virtual void WriteErrorDump() = 0;                          // the comparison error table in the log
+    virtual bool AskToLogErrors() = 0;                          // the error dialog; true: log them
     virtual void RestoreCursor() = 0;
     virtual void EndStopDialog() = 0;
     virtual void SetModifiedFlag() = 0;

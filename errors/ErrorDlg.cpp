@@ -96,6 +96,6 @@ void CErrorDlg::OnInitDialog()
     m_pList->addItems(lines);
 }
 
-void CErrorDlg::OnLogToFile() { done(0); }
+void CErrorDlg::OnLogToFile() { done(LOG_TO_FILE); }
 
 void CErrorDlg::reject() { done(IDCANCEL); }

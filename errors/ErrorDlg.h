@@ -8,6 +8,8 @@ class QListWidget;
 class CErrorDlg : public QDialog {
     Q_OBJECT
 public:
+    static constexpr int LOG_TO_FILE = 0;   // DoModal's result after "log to file"
+
     explicit CErrorDlg(QWidget* pParent = nullptr);
 
     int DoModal();

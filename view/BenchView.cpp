@@ -26,12 +26,15 @@
 #include <bit>
 #include <cctype>
 
+#include "engine/BenchRun.h"
 #include "engine/Globals.h"
+#include "engine/TestFile.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "platform/TextCodec.h"
 #include "view/FormBuilder.h"
+#include "view/QtEventPump.h"
 #include "view/Resource.h"
 
 namespace {
@@ -217,7 +220,9 @@ int LowestBit(uint32_t dwValue) { return dwValue ? std::countr_zero(dwValue) : 1
 
 }  // namespace
 
-CBenchView::CBenchView(CBenchDoc* pDocument, QWidget* pParent) : QWidget(pParent), m_pDocument(pDocument)
+CBenchView::CBenchView(CBenchDoc* pDocument, QWidget* pParent)
+    : QWidget(pParent), m_pDocument(pDocument), m_pRun(std::make_unique<CBenchRun>()),
+      m_pPump(std::make_unique<QtEventPump>()), m_pTestFile(std::make_unique<CTestFile>())
 {
     setFont(FormBuilder::DialogFont());
     CreateControls();
@@ -230,7 +235,7 @@ CBenchView::~CBenchView()
     if (m_pDocument)
         m_pDocument->SetFormTextSource(nullptr);
     m_pCapture.reset();
-    m_TestFile.Close();
+    m_pTestFile->Close();
 }
 
 void CBenchView::CreateControls()
@@ -421,7 +426,7 @@ void CBenchView::OnInitialUpdate()
     if (!SelectDocumentDrive()) {
         const std::string strLetter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(m_pDocument->m_chDrive))));
         if (g_bBatchMode) {
-            WriteLogFile("未找到驱动器. 已终止测试.");
+            WriteLogMessage("未找到驱动器. 已终止测试.");
             PostCommand(ID_APP_EXIT);
             return;
         }

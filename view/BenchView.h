@@ -3,19 +3,21 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "document/BenchDoc.h"
-#include "engine/BenchRun.h"
-#include "engine/TestFile.h"
-#include "view/QtEventPump.h"
 
 class QPainter;
 class QPixmap;
 class QPrinter;
+class CBenchRun;
 class CStopDlg;
+class CTestFile;
+class Clock;
+class QtEventPump;
 
 // Chart geometry in window coordinates of the view; arithmetic on it wraps modulo 2^16.
 struct CHART_LAYOUT {
@@ -38,7 +40,7 @@ public:
 // Its operations are split over several files by concern:
 //   BenchView.cpp          form, handlers, OnInitialUpdate, OnUpdate, resize to fit
 //   BenchViewChart.cpp     chart, table, full scale
-//   BenchViewRun.cpp       OnStart, WriteLogFile
+//   BenchViewRun.cpp       OnStart, the log
 //   BenchViewAdapters.cpp  adapter and stripe-group lists
 //   BenchViewPrint.cpp     capture and printing
 class CBenchView : public QWidget, public FormTextSource {
@@ -90,9 +92,12 @@ public:
 
     // Run and log.
     void OnStart();
-    void WriteLogFile(const char* pszMessage);      // UTF-8 message, or nullptr for the error dump
-    CBenchRun m_Run;      // the timed run; its clock and sector-size lookup are seams for tests
-    QtEventPump m_Pump;   // keeps the window alive during a run
+    void WriteLogMessage(const char* pszMessage);   // UTF-8
+    void WriteErrorDump();                          // the comparison error table
+    // Seams for tests: the clock that the run and the log read (not owned; nullptr: the wall
+    // clock), and the drive's sector-size lookup (an empty one restores it).
+    void SetClock(Clock* pClock);
+    void SetSectorSizeLookup(std::function<uint32_t(const std::string& strRoot)> lookup);
 
     // Adapters and stripe groups.
     // Fills 1010 and 1019 (once per program run); false when discovery failed and the
@@ -120,7 +125,6 @@ public:
     int32_t m_nScaleIndex = -1;
     CHART_LAYOUT m_Layout{};
     CStopDlg* m_pStopDlg = nullptr;
-    CTestFile m_TestFile;
     std::unique_ptr<QPixmap> m_pCapture;
 
 protected:
@@ -137,4 +141,11 @@ private:
     void FillDriveList();
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes
     bool m_bFitting = false;   // a resize to fit is in progress
+
+    // Run and log (BenchViewRun.cpp).
+    class RunHost;
+    void WriteLogEntry(const std::string& strEntry);
+    std::unique_ptr<CBenchRun> m_pRun;         // the timed run
+    std::unique_ptr<QtEventPump> m_pPump;      // keeps the window alive during a run
+    std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes
 };

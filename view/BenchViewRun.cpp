@@ -3,21 +3,22 @@
 #include <QSignalBlocker>
 #include <cerrno>
 
+#include "engine/BenchRun.h"
 #include "engine/Globals.h"
+#include "engine/TestFile.h"
 #include "errors/ErrorDlg.h"
 #include "errors/LogFile.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "view/BenchView.h"
+#include "view/QtEventPump.h"
 #include "view/Resource.h"
 #include "view/StopDlg.h"
 
-namespace {
-
 // The run's window: the table's cells, the chart, the dialogs, the document and the frame.
-class ViewRunHost : public BenchRunHost {
+class CBenchView::RunHost : public BenchRunHost {
 public:
-    explicit ViewRunHost(CBenchView& view) : m_view(view) {}
+    explicit RunHost(CBenchView& view) : m_view(view) {}
 
     std::string MinutesText() override { return m_view.GetFormText(IDC_MINUTES); }
     void RedrawChart() override { m_view.RedrawChart(); }
@@ -33,13 +34,14 @@ public:
         m_view.SetDlgItemText(IDC_ROW_LABEL_FIRST + nRow, QString::fromLatin1(g_apszXferSize[nSizeIndex]));
     }
     void DrawRateBar(int nIndex) override { m_view.DrawRateBar(nIndex, nullptr); }
-    void WriteLogFile(const char* pszMessage) override { m_view.WriteLogFile(pszMessage); }
-    int ShowErrorDialog() override
+    void WriteLogMessage(const char* pszMessage) override { m_view.WriteLogMessage(pszMessage); }
+    void WriteErrorDump() override { m_view.WriteErrorDump(); }
+    bool AskToLogErrors() override
     {
         CErrorDlg dlg;
-        return dlg.DoModal();
+        return dlg.DoModal() == CErrorDlg::LOG_TO_FILE;
     }
-    void RestoreCursor() override { m_view.m_Pump.RestoreCursor(); }
+    void RestoreCursor() override { m_view.m_pPump->RestoreCursor(); }
     void EndStopDialog() override
     {
         if (m_view.m_pStopDlg)
@@ -56,6 +58,8 @@ private:
     CBenchView& m_view;
 };
 
+namespace {
+
 // A notice of the set-up, kept for the batch log as a failure of the channel's open is.
 void Notice(BenchRunHost& host, const char* pszText)
 {
@@ -67,18 +71,18 @@ void Notice(BenchRunHost& host, const char* pszText)
 
 void CBenchView::OnStart()
 {
-    ViewRunHost host(*this);
+    RunHost host(*this);
     // A Start while the stop dialog is up is the one it posted: the timed run, inside its loop.
     if (m_pStopDlg) {
-        m_Pump.ShowBusyCursor();
-        m_Run.Execute(host, m_TestFile, *m_pDocument);
+        m_pPump->ShowBusyCursor();
+        m_pRun->Execute(host, *m_pTestFile, *m_pDocument);
         return;
     }
 
-    m_Pump.ShowBusyCursor();
+    m_pPump->ShowBusyCursor();
     g_bStopRequested = false;
-    m_TestFile.Init();
-    m_TestFile.SetEventPump(&m_Pump);
+    m_pTestFile->Init();
+    m_pTestFile->SetEventPump(m_pPump.get());
     CBenchDoc& doc = *m_pDocument;
 
     if (!IsNtFamily() && doc.m_bOverlapped) {
@@ -93,7 +97,7 @@ void CBenchView::OnStart()
     }
 
     const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
-    const uint32_t dwSectorSize = pDrive ? m_Run.SectorSize(pDrive->strRoot) : DEFAULT_SECTOR_SIZE;
+    const uint32_t dwSectorSize = pDrive ? m_pRun->SectorSize(pDrive->strRoot) : DEFAULT_SECTOR_SIZE;
     if (uint32_t(doc.m_wXferFrom) * XFER_UNIT < dwSectorSize) {
         auto* pXferFrom = control<QComboBox>(IDC_XFER_FROM);
         const int nSteps = CBenchRun::RaiseToSectorSize(doc.m_wXferFrom, dwSectorSize);
@@ -105,11 +109,11 @@ void CBenchView::OnStart()
     bool bOpened = false;
     if (pDrive) {
         const std::string strPath = pDrive->PathOf("benchtst.$$$");
-        bOpened = m_TestFile.Open(strPath.c_str(), doc.m_dwTotalLength, TEST_BUFFER_SIZE, doc.m_byQueueDepth,
+        bOpened = m_pTestFile->Open(strPath.c_str(), doc.m_dwTotalLength, TEST_BUFFER_SIZE, doc.m_byQueueDepth,
                                   doc.m_nPattern, doc.m_bDirectIO, doc.m_bForceWrite, doc.m_bOverlapped,
                                   doc.m_bCompare);
         if (!bOpened && g_bBatchMode)
-            WriteLogFile(g_pszLastMessage);
+            WriteLogMessage(g_pszLastMessage);
     } else {
         // A drive without a root has no test file: the run fails as an open of it would.
         g_pszLastMessage = "无法打开文件 benchtst.$$$.";
@@ -117,7 +121,7 @@ void CBenchView::OnStart()
     }
 
     if (bOpened) {
-        m_TestFile.m_bNoPump = false;
+        m_pTestFile->m_bNoPump = false;
         CStopDlg dlg(this);
         m_pStopDlg = &dlg;
         dlg.DoModal();
@@ -126,19 +130,34 @@ void CBenchView::OnStart()
         // Nothing ran, so there is nothing to save; without the exit a script would wait for ever.
         PostCommand(ID_APP_EXIT);
     }
-    m_TestFile.Close();
-    m_Pump.RestoreCursor();
+    m_pTestFile->Close();
+    m_pPump->RestoreCursor();
 }
 
-void CBenchView::WriteLogFile(const char* pszMessage)
+void CBenchView::SetClock(Clock* pClock) { m_pRun->SetClock(pClock); }
+
+void CBenchView::SetSectorSizeLookup(std::function<uint32_t(const std::string& strRoot)> lookup)
+{
+    m_pRun->SetSectorSizeLookup(std::move(lookup));
+}
+
+void CBenchView::WriteLogMessage(const char* pszMessage)
+{
+    WriteLogEntry(LogMessageEntry(m_pRun->GetClock().Seconds(), m_pDocument->GetTitle(), pszMessage));
+}
+
+void CBenchView::WriteErrorDump()
 {
     const CBenchDoc& doc = *m_pDocument;
-    const std::string strPath = LogFilePath(doc, g_bBatchMode, g_strCommandLine);
-    const std::time_t tNow = m_Run.GetClock().Seconds();
-    const std::string entry =
-        pszMessage ? LogMessageEntry(tNow, doc.GetTitle(), pszMessage)
-                   : LogErrorDumpEntry(tNow, doc.GetTitle(), doc.m_chDrive, g_aCompareErrors, g_nCompareErrors);
-    const LogResult result = strPath.empty() ? LogResult{LogResult::OpenFailed, ENOENT} : AppendLogEntry(strPath, entry);
+    WriteLogEntry(LogErrorDumpEntry(m_pRun->GetClock().Seconds(), doc.GetTitle(), doc.m_chDrive, g_aCompareErrors,
+                                    g_nCompareErrors));
+}
+
+void CBenchView::WriteLogEntry(const std::string& strEntry)
+{
+    const std::string strPath = LogFilePath(*m_pDocument, g_bBatchMode, g_strCommandLine);
+    const LogResult result =
+        strPath.empty() ? LogResult{LogResult::OpenFailed, ENOENT} : AppendLogEntry(strPath, strEntry);
     switch (result.status) {
     case LogResult::OpenFailed:
         Messages().Show("无法打开日志文件.", MessageIcon::Stop);

@@ -29,8 +29,9 @@ public:
     void UpdateMaxRate(uint32_t dwRate) override { m_aMaxRates.push_back(dwRate); }
     void SetRowLabel(int nRow, int nSizeIndex) override { m_labels[nRow] = nSizeIndex; }
     void DrawRateBar(int nIndex) override { m_aBars.push_back(nIndex); }
-    void WriteLogFile(const char* pszMessage) override { m_aTrace.push_back("log:" + std::string(pszMessage ? pszMessage : "<dump>")); }
-    int ShowErrorDialog() override { m_aTrace.push_back("dialog"); return m_nDialogResult; }
+    void WriteLogMessage(const char* pszMessage) override { m_aTrace.push_back("log:" + std::string(pszMessage)); }
+    void WriteErrorDump() override { m_aTrace.push_back("log:<dump>"); }
+    bool AskToLogErrors() override { m_aTrace.push_back("dialog"); return m_bLogAsked; }
     void RestoreCursor() override { ++m_nCursorRestores; }
     void EndStopDialog() override { m_aTrace.push_back("end-dialog"); }
     void SetModifiedFlag() override { m_aTrace.push_back("modified"); }
@@ -44,7 +45,7 @@ public:
     void Reset()
     {
         m_strMinutes = "30";
-        m_nDialogResult = 1;
+        m_bLogAsked = false;
         m_nMinutesReads = m_nPasses = m_nTableClears = m_nCursorRestores = 0;
         m_labels.clear();
         m_aBars.clear();
@@ -53,7 +54,7 @@ public:
     }
 
     std::string m_strMinutes = "30";
-    int m_nDialogResult = 1;
+    bool m_bLogAsked = false;   // the answer of the error dialog
     int m_nMinutesReads = 0, m_nPasses = 0, m_nTableClears = 0, m_nCursorRestores = 0;
     std::map<int, int> m_labels;   // row -> transfer-size index
     std::vector<int> m_aBars;
@@ -258,31 +259,31 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
         const char* pszName;
         bool bBatch, bCompare, bContinuous;
         Fault fault;
-        int nDialogResult;
+        bool bLogAsked;
         int nRates;
         std::vector<std::string> aTrace;
     } aCases[] = {
-        {"compare, clean", false, true, false, Fault::None, 1, 2, {"end-dialog", "info:未找到错误.", "modified"}},
-        {"compare, cancelled in the read phase", false, true, false, Fault::Stop, 1, 1, {"info:未找到错误.", "modified"}},
-        {"mismatch, logged from the dialog", false, true, false, Fault::Mismatch, 0, 2,
+        {"compare, clean", false, true, false, Fault::None, false, 2, {"end-dialog", "info:未找到错误.", "modified"}},
+        {"compare, cancelled in the read phase", false, true, false, Fault::Stop, false, 1, {"info:未找到错误.", "modified"}},
+        {"mismatch, logged from the dialog", false, true, false, Fault::Mismatch, true, 2,
          {"end-dialog", "dialog", "log:<dump>", "modified"}},
-        {"continuous mismatch, dialog OK", false, true, true, Fault::Mismatch, 1, 2,
+        {"continuous mismatch, dialog OK", false, true, true, Fault::Mismatch, false, 2,
          {"end-dialog", "info:检测到错误,停止测试.", "dialog", "modified"}},
-        {"no compare, clean", false, false, false, Fault::None, 1, 2, {"end-dialog", "modified"}},
-        {"no compare, write error", false, false, false, Fault::WriteError, 1, 0,
+        {"no compare, clean", false, false, false, Fault::None, false, 2, {"end-dialog", "modified"}},
+        {"no compare, write error", false, false, false, Fault::WriteError, false, 0,
          {"stop:" + strWriteError, "end-dialog", "modified"}},
-        {"compare, write error", false, true, false, Fault::WriteError, 1, 0,
+        {"compare, write error", false, true, false, Fault::WriteError, false, 0,
          {"stop:" + strWriteError, "end-dialog", "modified"}},
-        {"batch continuous mismatch", true, true, true, Fault::Mismatch, 1, 2,
+        {"batch continuous mismatch", true, true, true, Fault::Mismatch, false, 2,
          {"end-dialog", "log:<dump>", "log:检测到错误, Quorvex 已停止测试.", "modified", "save+exit"}},
-        {"batch mismatch", true, true, false, Fault::Mismatch, 1, 2,
+        {"batch mismatch", true, true, false, Fault::Mismatch, false, 2,
          {"end-dialog", "log:<dump>", "modified", "save+exit"}},
-        {"batch clean", true, false, false, Fault::None, 1, 2,
+        {"batch clean", true, false, false, Fault::None, false, 2,
          {"end-dialog", "log:已顺利完成测试.", "modified", "save+exit"}},
-        {"batch compare clean", true, true, false, Fault::None, 1, 2,
+        {"batch compare clean", true, true, false, Fault::None, false, 2,
          {"end-dialog", "log:已顺利完成测试.", "modified", "save+exit"}},
-        {"batch cancelled", true, true, false, Fault::Stop, 1, 1, {"log:用户已停止测试.", "modified", "save+exit"}},
-        {"batch write error", true, false, false, Fault::WriteError, 1, 0,
+        {"batch cancelled", true, true, false, Fault::Stop, false, 1, {"log:用户已停止测试.", "modified", "save+exit"}},
+        {"batch write error", true, false, false, Fault::WriteError, false, 0,
          {"log:" + strWriteError, "end-dialog", "modified", "save+exit"}},
     };
     for (const auto& c : aCases) {
@@ -293,7 +294,7 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
         m_record.m_bContinuous = c.bContinuous;
         m_host.Reset();
         m_host.m_strMinutes = "1";
-        m_host.m_nDialogResult = c.nDialogResult;
+        m_host.m_bLogAsked = c.bLogAsked;
         m_clock = FakeClock();
         std::unique_ptr<FileSizeLimit> pLimit;
         m_clock.m_onRead = [&](int nRead) {

@@ -176,7 +176,7 @@ TEST_F(LogFileTest, RefusesASymbolicLinkAndAFileLockedByAnother)
     EXPECT_EQ(AppendLogEntry(strLocked, "entry").status, LogResult::Written);
 }
 
-// WriteLogFile: the entry goes to the document's log; the outcome is confirmed only to a person.
+// The view's log entries: the entry goes to the document's log; the outcome is confirmed only to a person.
 TEST_F(LogFileTest, ViewWritesEntriesAndConfirmsOnlyInteractively)
 {
     CBenchDoc doc;
@@ -184,14 +184,14 @@ TEST_F(LogFileTest, ViewWritesEntriesAndConfirmsOnlyInteractively)
     doc.SetTitle("无标题");
     CBenchView view(&doc);
     FakeClock clock(MONDAY_0905 * 1000);
-    view.m_Run.SetClock(&clock);
+    view.SetClock(&clock);
     MessageRecorder messages;
     const std::string strLog = m_dir.File("QuorvexError.log");
 
     g_nCompareErrors = MAX_COMPARE_ERRORS;
     for (int i = 0; i < MAX_COMPARE_ERRORS; ++i)
         g_aCompareErrors[i] = {512, i, 0xAA55AA55, 0};
-    view.WriteLogFile(nullptr);
+    view.WriteErrorDump();
     ASSERT_EQ(messages.m_aEntries.size(), 1u);
     EXPECT_EQ(messages.m_aEntries[0].strText, "错误已被记录到\r\n" + strLog);
     EXPECT_EQ(messages.m_aEntries[0].icon, MessageIcon::Information);
@@ -202,13 +202,13 @@ TEST_F(LogFileTest, ViewWritesEntriesAndConfirmsOnlyInteractively)
     EXPECT_EQ(std::count(strDump.begin(), strDump.end(), '\n'), 7 + MAX_COMPARE_ERRORS);
 
     g_bBatchMode = true;
-    view.WriteLogFile("用户已停止测试.");
+    view.WriteLogMessage("用户已停止测试.");
     EXPECT_EQ(messages.m_aEntries.size(), 1u);
     EXPECT_EQ(ReadFile(strLog), strDump + LogMessageEntry(MONDAY_0905, "无标题", "用户已停止测试."));
 
     // The open failure is shown in batch mode too.
     doc.m_chDrive = 'q';
-    view.WriteLogFile("x");
+    view.WriteLogMessage("x");
     ASSERT_EQ(messages.m_aEntries.size(), 2u);
     EXPECT_EQ(messages.m_aEntries[1].strText, "无法打开日志文件.");
     EXPECT_EQ(messages.m_aEntries[1].icon, MessageIcon::Stop);

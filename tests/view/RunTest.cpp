@@ -70,7 +70,7 @@ protected:
         m_doc.m_nPattern = 4;    // AA55AA55
         m_pView = std::make_unique<CBenchView>(&m_doc);
         m_pView->SetCommandTarget(&m_commands);
-        m_pView->m_Run.SetClock(&m_clock);
+        m_pView->SetClock(&m_clock);
         m_pView->move(200, 100);
         m_pView->show();
     }
@@ -164,7 +164,7 @@ TEST_F(RunTest, SmallestSizeRaisedToTheDriveSectorOnce)
         ShowDocument();
         m_messages.m_aEntries.clear();
         std::string strRoot;
-        m_pView->m_Run.SetSectorSizeLookup([&](const std::string& s) { strRoot = s; return 4096u; });
+        m_pView->SetSectorSizeLookup([&](const std::string& s) { strRoot = s; return 4096u; });
         Start();
         EXPECT_EQ(strRoot, m_dir.Path());
         EXPECT_EQ(m_doc.m_wXferFrom, 8);
