@@ -36,6 +36,8 @@ int CQuorvexApp::Run(const QStringList& arguments)
     else
         SetMessageService(&m_messageBoxes);
     QApplication::setWindowIcon(AppIcon());
+    // Ties the window to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kivo.quorvex"));
     // The toolkit's own dialogs (files, printing) speak the interface's language too.
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
