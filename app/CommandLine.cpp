@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
+#include <cstdio>
 
 #include "document/BenchFormat.h"
 
@@ -8,13 +10,56 @@ CCommandLineInfo::NameClass CCommandLineInfo::Class() const { return ClassifyNam
 
 namespace {
 
-// "/p" and "-p" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
+// Every option of the command line. To add one: a member here, its place in All(), its reading
+// in ParseCommandLine, and a line in the README's table.
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Print this help and end.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Print the program's version and end.")};
+    // "-p" is the other spelling of "/p", as it always was.
+    QCommandLineOption print{{QStringLiteral("p"), QStringLiteral("P")},
+                             QStringLiteral("Print the document (or each document of the script) and end; "
+                                            "the same as /p.")};
+
+    QList<QCommandLineOption> All() const { return {help, version, print}; }
+};
+
+// "/p" and "/x" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
 // further "/" or a "." in it is a name.
-bool IsSwitch(const QString& strParam)
+bool IsSlashSwitch(const QString& strParam)
 {
-    if (strParam.startsWith(QLatin1Char('-')))
-        return true;
     return strParam.startsWith(QLatin1Char('/')) && !strParam.mid(1).contains(QRegularExpression(QStringLiteral("[/.]")));
+}
+
+// The spellings on the command line of the options that take a value: the parameter after
+// one of them is that value, never a switch.
+QStringList ValueTakingSpellings(const Options& options)
+{
+    QStringList spellings;
+    for (const QCommandLineOption& option : options.All()) {
+        if (option.valueName().isEmpty())
+            continue;
+        for (const QString& strName : option.names())
+            spellings.append((strName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + strName);
+    }
+    return spellings;
+}
+
+QString UsageLine(const QString& strProgram)
+{
+    return QStringLiteral("Usage: %1 [options] [/p] [name]").arg(strProgram);
+}
+
+void MakeParser(QCommandLineParser& parser, const Options& options)
+{
+    parser.setApplicationDescription(QStringLiteral("KIVO Disk Benchmark: the write and read rate of a drive "
+                                                    "for every transfer size from 0.5 KB to 8192 KB."));
+    parser.addOptions(options.All());
+    parser.addPositionalArgument(QStringLiteral("name"),
+                                 QStringLiteral("A document (a name ending in \"bmk\" or \"tst\") to open, or a "
+                                                "script of documents to run without a user. /p prints it instead."),
+                                 QStringLiteral("[/p] [name]"));
 }
 
 }
@@ -24,17 +69,83 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
     CCommandLineInfo info;
     const QStringList params = arguments.mid(1);
     info.m_strCommandLine = params.join(QLatin1Char(' '));
-    for (const QString& param : params) {
-        if (IsSwitch(param)) {
-            if (param.mid(1).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0)
-                info.m_nShellCommand = CCommandLineInfo::ShellCommand::FilePrint;
-        } else if (info.m_strFileName.isEmpty()) {
-            info.m_strFileName = param;
+
+    const Options options;
+    const QStringList valueTaking = ValueTakingSpellings(options);
+    QStringList forParser{arguments.value(0)};
+    bool bPrint = false;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const QString& param = params[i];
+        const bool bIsValue = i > 0 && valueTaking.contains(params[i - 1]);
+        if (!bIsValue && IsSlashSwitch(param)) {
+            bPrint = bPrint || param.mid(1).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+            continue;
         }
+        forParser.append(param);
     }
-    if (info.m_nShellCommand == CCommandLineInfo::ShellCommand::FileNew && !info.m_strFileName.isEmpty())
+
+    QCommandLineParser parser;
+    MakeParser(parser, options);
+    if (!parser.parse(forParser)) {
+        info.m_nTask = CCommandLineInfo::Task::Usage;
+        info.m_strError = parser.errorText();
+        return info;
+    }
+    if (parser.isSet(options.help))
+        info.m_nTask = CCommandLineInfo::Task::Help;
+    else if (parser.isSet(options.version))
+        info.m_nTask = CCommandLineInfo::Task::Version;
+
+    info.m_strFileName = parser.positionalArguments().value(0);
+    if (bPrint || parser.isSet(options.print))
+        info.m_nShellCommand = CCommandLineInfo::ShellCommand::FilePrint;
+    else if (!info.m_strFileName.isEmpty())
         info.m_nShellCommand = CCommandLineInfo::ShellCommand::FileOpen;
     return info;
+}
+
+QString CommandLineHelp(const QString& strProgram)
+{
+    QCommandLineParser parser;
+    MakeParser(parser, Options());
+    QString strHelp = parser.helpText();
+    // The parser's usage line names the program by the path it was started with.
+    strHelp.replace(0, strHelp.indexOf(QLatin1Char('\n')), UsageLine(strProgram));
+    strHelp += QStringLiteral("\nExit status:\n"
+                              "  0  everything asked for was done\n"
+                              "  1  a document, script item or file failed; the message says which\n"
+                              "  2  a mistake on the command line, or no display for a window\n");
+    return strHelp;
+}
+
+QString CommandLineUsage(const QString& strProgram)
+{
+    return UsageLine(strProgram) + QStringLiteral("\nTry '%1 --help' for more.\n").arg(strProgram);
+}
+
+bool RunConsoleTask(const CCommandLineInfo& cmdInfo, const QString& strProgram, int& nExitStatus)
+{
+    switch (cmdInfo.m_nTask) {
+    case CCommandLineInfo::Task::Help:
+        std::fputs(CommandLineHelp(strProgram).toLocal8Bit().constData(), stdout);
+        nExitStatus = EXIT_OK;
+        return true;
+    case CCommandLineInfo::Task::Version:
+        std::fputs(QStringLiteral("%1 %2\n").arg(strProgram, QStringLiteral(QUORVEX_VERSION)).toLocal8Bit().constData(),
+                   stdout);
+        nExitStatus = EXIT_OK;
+        return true;
+    case CCommandLineInfo::Task::Usage:
+        std::fputs(QStringLiteral("%1: %2\n%3")
+                       .arg(strProgram, cmdInfo.m_strError, CommandLineUsage(strProgram))
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
+        nExitStatus = EXIT_USAGE;
+        return true;
+    case CCommandLineInfo::Task::Shell: return false;
+    }
+    return false;
 }
 
 CCommandLineInfo::NameClass ClassifyName(const QString& strName)

@@ -2,17 +2,25 @@
 #include <QString>
 #include <QStringList>
 
-// What the command line [/p] [name] asks for. A parameter that begins with "-", or with
-// "/" when it is no absolute path, is a switch; the first other parameter is the name;
-// everything else is ignored.
+// What the command line asks for: the program's own [/p] [name], and beside it options in the
+// style of Linux programs for scripts. A parameter that begins with "/" when it is no absolute
+// path is a switch of the first kind ("/p" prints, any other is ignored); a parameter that
+// begins with "-" is an option, and an unknown one is a mistake; the first other parameter is
+// the name. Options are declared in one table in CommandLine.cpp.
 struct CCommandLineInfo {
     enum class ShellCommand { FileNew, FileOpen, FilePrint, FileNothing };
     enum class NameClass { None, Document, Script };
+    // What the program does: the shell command, or an option's task in its place.
+    enum class Task { Shell, Help, Version, Usage };
 
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
     QString m_strFileName;
     // Everything after the program's name, as the program received it.
     QString m_strCommandLine;
+
+    Task m_nTask = Task::Shell;
+    // Usage: what is wrong with the command line, one line.
+    QString m_strError;
 
     bool IsPrint() const { return m_nShellCommand == ShellCommand::FilePrint; }
     NameClass Class() const;
@@ -20,6 +28,18 @@ struct CCommandLineInfo {
 
 // arguments: the program's name first, as QCoreApplication::arguments() gives them.
 CCommandLineInfo ParseCommandLine(const QStringList& arguments);
+
+// The text that --help prints: every option and the exit statuses.
+QString CommandLineHelp(const QString& strProgram);
+// The short usage printed to standard error after a mistake.
+QString CommandLineUsage(const QString& strProgram);
+
+// The exit statuses of the program, as --help and the README list them.
+enum ExitStatus { EXIT_OK = 0, EXIT_FAILED = 1, EXIT_USAGE = 2 };
+
+// Runs a task that needs no window (help, version, a mistake) and gives its exit status;
+// false when the task needs the application.
+bool RunConsoleTask(const CCommandLineInfo& cmdInfo, const QString& strProgram, int& nExitStatus);
 
 // The class of a name from its last three characters, without regard to case: "bmk" and
 // "tst" are documents (x.bmk and xbmk alike), anything else a script, empty none.

@@ -17,10 +17,6 @@
 #include "platform/OsVersion.h"
 #include "view/Resource.h"
 
-namespace {
-constexpr int EXIT_FAILED = 1;
-}
-
 CQuorvexApp::CQuorvexApp() : m_recentFiles(RECENT_FILE_COUNT) { FillOsVersion(); }
 
 CQuorvexApp::~CQuorvexApp() { delete m_pMainWnd; }

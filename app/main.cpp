@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "app/CommandLine.h"
@@ -10,11 +11,15 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    const CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
+    int nExitStatus = EXIT_OK;
+    if (RunConsoleTask(cmdInfo, QFileInfo(arguments.value(0)).fileName(), nExitStatus))
+        return nExitStatus;
     // Scripts and printing need nobody at the screen; a person's session needs one.
-    if (PrepareDisplay(ParseCommandLine(arguments)) == DisplayChoice::Missing) {
+    if (PrepareDisplay(cmdInfo) == DisplayChoice::Missing) {
         std::fputs("quorvex: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "give a script or /p with a document to run without one\n", stderr);
-        return 2;
+        return EXIT_USAGE;
     }
     QApplication app(argc, argv);
     CQuorvexApp theApp;

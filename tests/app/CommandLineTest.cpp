@@ -34,6 +34,8 @@ TEST(CommandLine, NamesAreClassedByTheirLastThreeCharacters)
         {{"/x", "a.bmk"}, Shell::FileOpen, "a.bmk", Class::Document},
         {{"first.bmk", "second"}, Shell::FileOpen, "first.bmk", Class::Document},
         {{"/p", "/srv/results/a.bmk"}, Shell::FilePrint, "/srv/results/a.bmk", Class::Document},
+        {{"-P", "a.bmk"}, Shell::FilePrint, "a.bmk", Class::Document},
+        {{"--", "-a.bmk"}, Shell::FileOpen, "-a.bmk", Class::Document},
         {{"/a.tst"}, Shell::FileOpen, "/a.tst", Class::Document},
         {{"/srv/nightly"}, Shell::FileOpen, "/srv/nightly", Class::Script},
     };
@@ -44,7 +46,42 @@ TEST(CommandLine, NamesAreClassedByTheirLastThreeCharacters)
         EXPECT_EQ(info.m_strFileName.toStdString(), c.pszName) << strLine;
         EXPECT_EQ(info.Class(), c.nameClass) << strLine;
         EXPECT_EQ(info.m_strCommandLine.toStdString(), strLine);
+        EXPECT_EQ(info.m_nTask, CCommandLineInfo::Task::Shell) << strLine << ": " << info.m_strError.toStdString();
     }
+}
+
+TEST(CommandLine, OptionsAskForTheirTasksAndUnknownOnesAreMistakes)
+{
+    using Task = CCommandLineInfo::Task;
+    struct TaskCase {
+        QStringList params;
+        Task task;
+        const char* pszError;
+    };
+    const TaskCase cases[] = {
+        {{"--help"}, Task::Help, ""},
+        {{"-h", "a.bmk"}, Task::Help, ""},
+        {{"a.bmk", "--version"}, Task::Version, ""},
+        {{"-v"}, Task::Version, ""},
+        {{"-x", "a.bmk"}, Task::Usage, "Unknown option 'x'."},
+        {{"--frobnicate"}, Task::Usage, "Unknown option 'frobnicate'."},
+        {{"-px"}, Task::Usage, "Unknown option 'x'."},
+        {{"--help", "-x"}, Task::Usage, "Unknown option 'x'."},
+    };
+    for (const TaskCase& c : cases) {
+        const CCommandLineInfo info = ParseCommandLine(QStringList{"quorvex"} + c.params);
+        const std::string strLine = c.params.join(' ').toStdString();
+        EXPECT_EQ(info.m_nTask, c.task) << strLine;
+        EXPECT_EQ(info.m_strError.toStdString(), c.pszError) << strLine;
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndTheExitStatuses)
+{
+    const QString strHelp = CommandLineHelp("quorvex");
+    EXPECT_TRUE(strHelp.startsWith("Usage: quorvex [options] [/p] [name]\n")) << strHelp.toStdString();
+    for (const char* pszText : {"--help", "--version", "/p", "Exit status:", "  2  "})
+        EXPECT_TRUE(strHelp.contains(pszText)) << pszText;
 }
 
 TEST(CommandLine, OnlyScriptsAndPrintingRunWithoutADisplay)

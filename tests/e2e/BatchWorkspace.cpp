@@ -117,6 +117,7 @@ void BatchWorkspace::Wait()
     }
     m_nExitCode = m_pProcess->exitStatus() == QProcess::NormalExit ? m_pProcess->exitCode() : -1;
     m_strErrors = QString::fromUtf8(m_pProcess->readAllStandardError());
+    m_output = m_pProcess->readAllStandardOutput();
     m_pProcess.reset();
 }
 

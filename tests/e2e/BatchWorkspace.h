@@ -46,6 +46,8 @@ public:
     bool TimedOut() const { return m_bTimedOut; }
     // Standard error as text (messages and the program's diagnostics).
     const QString& Errors() const { return m_strErrors; }
+    // Standard output as the program wrote it.
+    const QByteArray& Output() const { return m_output; }
 
 private:
     TempDir m_dir;
@@ -55,6 +57,7 @@ private:
     int m_nExitCode = -1;
     bool m_bTimedOut = false;
     QString m_strErrors;
+    QByteArray m_output;
 };
 
 // One entry of the batch log.
