@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "document/ByteStream.h"
+#include "document/FiguresBlock.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ bool IsDocumentName(std::string_view strPath)
 void ReadBenchRecord(BenchRecord& record, ByteReader& ar)
 {
     const bool bFullLayout = NameEnding(ar.GetFileName()) == "bmk";
+    // The figures belong to the rates that this read replaces.
+    record.m_bFigures = false;
 
     record.m_chDrive = static_cast<char>(ar.ReadByte());
     record.m_wXferFrom = ar.ReadWord();
@@ -128,6 +131,7 @@ void ReadBenchRecord(BenchRecord& record, ByteReader& ar)
         record.m_wXferTo = ar.ReadWord();
         record.m_dwTotalLength = ar.ReadDword();
         ReadRates(record, ar, std::min(ar.ReadWord(), static_cast<uint16_t>(MAX_RATES)));
+        ReadFiguresBlock(record, ar);
     }
 }
 
@@ -152,4 +156,5 @@ void WriteBenchRecord(const BenchRecord& record, ByteWriter& ar)
     ar.WriteDword(record.m_dwTotalLength);
     // The record never holds more than MAX_RATES; the bound keeps a stray count in the array.
     WriteRates(record, ar, std::min(record.m_wRateCount, static_cast<uint16_t>(MAX_RATES)));
+    WriteFiguresBlock(record, ar);
 }

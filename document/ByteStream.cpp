@@ -104,6 +104,7 @@ void ByteWriter::WriteByte(uint8_t by) { WriteLittleEndian(by, 1); }
 void ByteWriter::WriteWord(uint16_t w) { WriteLittleEndian(w, 2); }
 void ByteWriter::WriteDword(uint32_t dw) { WriteLittleEndian(dw, 4); }
 void ByteWriter::WriteLong(int32_t n) { WriteDword(static_cast<uint32_t>(n)); }
+void ByteWriter::WriteQword(uint64_t qw) { WriteLittleEndian(qw, 8); }
 
 void ByteWriter::WriteText(std::string_view str)
 {

@@ -31,6 +31,8 @@ public:
     uint32_t ReadDword();
     int32_t ReadLong();
     uint64_t ReadQword();
+    // The next nCount bytes as they are.
+    std::string_view ReadBytes(uint64_t nCount) { return Take(nCount); }
     // A text in any of the length-prefix forms, narrow or wide; wide text comes back in
     // code page 936.
     std::string ReadText();
@@ -55,6 +57,8 @@ public:
     void WriteWord(uint16_t w);
     void WriteDword(uint32_t dw);
     void WriteLong(int32_t n);
+    void WriteQword(uint64_t qw);
+    void WriteBytes(std::string_view bytes) { m_bytes.append(bytes); }
     // The text's bytes behind the shortest length prefix that holds its length.
     void WriteText(std::string_view str);
 

@@ -1,12 +1,17 @@
 #include "engine/TestFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <unistd.h>
 
 #include "engine/Globals.h"
+#include "engine/LatencyHistogram.h"
 #include "platform/EventPump.h"
 #include "platform/FileIo.h"
 #include "platform/MessageService.h"
+#include "platform/MonotonicClock.h"
 #include "platform/TestFileOpen.h"
 
 namespace {
@@ -46,6 +51,7 @@ CTestFile& CTestFile::Init()
     m_dwError = 0;
     m_bNoPump = true;
     m_nWritesDone = m_nReadsDone = 0;
+    SetLatencyHistogram(nullptr);
     return *this;
 }
 
@@ -127,10 +133,13 @@ bool CTestFile::Transfer(IoOp op, uint32_t dwSize)
     uint8_t* pBuf = op == IoOp::Write ? m_WriteBuf.Data() : m_ReadBuf.Data();
 
     if (!m_bOverlappedIO) {
+        const uint64_t qwStartNs = SampleNext() ? MonotonicNanos() : 0;
         if (const int nError = TransferAll(m_hFile, op, pBuf, dwSize, m_qwFilePos)) {
             m_dwError = static_cast<uint32_t>(nError);
             return false;
         }
+        if (qwStartNs)
+            RecordLatency(qwStartNs);
         m_qwFilePos += dwSize;
         if (op == IoOp::Read && m_bCompareData && ++m_nReadsDone <= m_nWritesDone)
             CompareBuffers();
@@ -144,7 +153,9 @@ bool CTestFile::Transfer(IoOp op, uint32_t dwSize)
         return false;
     const uint32_t dwOffset = m_dwNextOffset;
     m_dwNextOffset += dwSize;
+    m_aIssueNs[nSlot] = SampleNext() ? MonotonicNanos() : 0;
     if (const int nError = m_pEngine->Submit(nSlot, op, pBuf, dwSize, dwOffset)) {
+        m_aIssueNs[nSlot] = 0;
         UndoSlot();
         m_dwError = static_cast<uint32_t>(nError);
         return false;
@@ -175,12 +186,47 @@ void CTestFile::UndoSlot() { m_nNextSlot = m_nNextSlot == 0 ? m_nSlots - 1 : m_n
 // The engine's wait blocks until the request is done, so there is no "still incomplete" answer to poll.
 bool CTestFile::WaitRequest(int nSlot)
 {
-    if (const int nError = m_pEngine->Wait(nSlot)) {
+    const int nError = m_pEngine->Wait(nSlot);
+    if (const uint64_t qwIssueNs = std::exchange(m_aIssueNs[nSlot], 0); qwIssueNs && nError == 0)
+        RecordLatency(qwIssueNs);
+    if (nError) {
         m_dwError = static_cast<uint32_t>(nError);
         return false;
     }
     return true;
 }
+
+void CTestFile::SetLatencyHistogram(LatencyHistogram* pLatency)
+{
+    m_pLatency = pLatency;
+    m_nUntilSample = 1;
+    std::fill(std::begin(m_aIssueNs), std::end(m_aIssueNs), 0);
+}
+
+bool CTestFile::SampleNext()
+{
+    if (!m_pLatency || --m_nUntilSample != 0)
+        return false;
+    m_nUntilSample = 1;
+    return true;
+}
+
+void CTestFile::RecordLatency(uint64_t qwStartNs)
+{
+    const uint64_t qwNanos = MonotonicNanos() - qwStartNs;
+    m_pLatency->Record(qwNanos);
+    if (qwNanos >= FAST_REQUEST_NS)
+        return;
+    // A stride of 16 to 47 that never falls into step with a pattern of the device or the ring.
+    m_dwJitter ^= m_dwJitter << 13;
+    m_dwJitter ^= m_dwJitter >> 17;
+    m_dwJitter ^= m_dwJitter << 5;
+    m_nUntilSample = 16 + (m_dwJitter & 31);
+}
+
+const char* CTestFile::EngineName() const { return m_pEngine ? m_pEngine->Name() : "sync"; }
+
+const char* CTestFile::BufferKind() const { return m_WriteBuf.HugePages() ? "huge pages" : "pages"; }
 
 bool CTestFile::WaitAll()
 {

@@ -7,6 +7,7 @@
 #include "platform/IoEngine.h"
 
 class EventPump;
+class LatencyHistogram;
 
 constexpr int MAX_REQUEST_SLOTS = 10;
 constexpr uint32_t TEST_BUFFER_SIZE = 8388608;   // the largest transfer size
@@ -39,6 +40,15 @@ public:
     void SetEventPump(EventPump* pPump) { m_pPump = pPump; }
     // Tests put a recording engine here; empty restores the default.
     void SetIoEngineFactory(IoEngineFactory factory) { m_engineFactory = std::move(factory); }
+    // Where completion latencies go (not owned); none means the clock is not read per request.
+    // Requests that take under FAST_REQUEST_NS are timed one in a jittered stride of about
+    // 32, since reading the clock twice would cost them several per cent of their rate.
+    void SetLatencyHistogram(LatencyHistogram* pLatency);
+    static constexpr uint64_t FAST_REQUEST_NS = 10000;
+
+    // What moved the data: "io_uring", "threads" (the fallback ring) or "sync"; and the buffers.
+    const char* EngineName() const;
+    const char* BufferKind() const;
 
     bool m_bNoPump = true;
     uint32_t m_nWritesDone = 0;
@@ -55,6 +65,8 @@ private:
     bool WaitRequest(int nSlot);
     int NextSlot();   // -1 when there is none
     void UndoSlot();
+    bool SampleNext();                        // whether to time the request now issued
+    void RecordLatency(uint64_t qwStartNs);   // and the next stride from what it took
 
     // Kept across Init: they belong to the window and the tests, not to one run.
     EventPump* m_pPump = nullptr;
@@ -74,4 +86,9 @@ private:
     uint32_t m_dwNextOffset = 0;  // overlapped offsets are 32-bit
     uint64_t m_qwFilePos = 0;     // the synchronous channel's file position
     uint32_t m_dwError = 0;
+
+    LatencyHistogram* m_pLatency = nullptr;
+    uint32_t m_nUntilSample = 1;       // requests until the next timed one
+    uint32_t m_dwJitter = 0x9E3779B9;  // xorshift state for the stride
+    uint64_t m_aIssueNs[MAX_REQUEST_SLOTS] = {};   // a timed queued request's issue; 0 = untimed
 };

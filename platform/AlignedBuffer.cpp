@@ -27,6 +27,7 @@ bool AlignedBuffer::Allocate(size_t nSize)
     std::memset(p, 0, nSize);
     m_pData = static_cast<uint8_t*>(p);
     m_nSize = nSize;
+    m_bHuge = bHuge;
     return true;
 }
 
@@ -35,4 +36,5 @@ void AlignedBuffer::Free()
     std::free(m_pData);
     m_pData = nullptr;
     m_nSize = 0;
+    m_bHuge = false;
 }

@@ -17,8 +17,11 @@ public:
 
     uint8_t* Data() const { return m_pData; }
     size_t Size() const { return m_nSize; }
+    // Whether the block sits on huge-page boundaries and asked to be backed by huge pages.
+    bool HugePages() const { return m_bHuge; }
 
 private:
     uint8_t* m_pData = nullptr;
     size_t m_nSize = 0;
+    bool m_bHuge = false;
 };
