@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "engine/BenchRecord.h"
 #include "engine/Globals.h"
@@ -46,14 +47,7 @@ int CBenchRun::RaiseToSectorSize(uint16_t& wXferFrom, uint32_t dwSectorSize)
     return nSteps;
 }
 
-uint32_t CBenchRun::Rate(uint64_t qwBytes, uint32_t dwHundredths)
-{
-    const double dRate = static_cast<double>(qwBytes) * 100.0 / dwHundredths;
-    // Also catches the infinity and NaN of an empty interval.
-    if (!(dRate < 4294967296.0))
-        return UINT32_MAX;
-    return static_cast<uint32_t>(dRate);
-}
+uint32_t CBenchRun::Rate(uint64_t qwBytes, uint32_t dwHundredths) { return HeldRate(FullRate(qwBytes, dwHundredths)); }
 
 void CBenchRun::Report(BenchRunHost& host, const char* pszText, MessageIcon icon)
 {
@@ -72,6 +66,7 @@ void CBenchRun::Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record
         nMinutesLimit = LeadingInteger(record.m_strMinutes);
     }
     const int64_t nRunStart = GetClock().Seconds();
+    DescribeRun(file, nRunStart, record);
     for (;;) {
         const bool bTested = RunPass(host, file, record, bIoErrorReported);
         const int64_t nElapsedMinutes = (GetClock().Seconds() - nRunStart) / 60;
@@ -89,6 +84,7 @@ bool CBenchRun::RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record
     g_nCompareErrors = 0;
     record.m_wRateCount = 0;
     record.m_dwMaxRate = 0;
+    record.m_bFigures = true;
     host.RedrawChart();
     host.ClearTable();
 
@@ -98,13 +94,15 @@ bool CBenchRun::RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record
     for (uint16_t wSize = record.m_wXferFrom; wSize != 0 && wSize <= wLast; wSize = static_cast<uint16_t>(wSize * 2)) {
         g_dwXferSize = uint32_t(wSize) * XFER_UNIT;
         for (const bool bWrite : {true, false}) {
-            uint32_t dwRate = 0;
-            const PhaseEnd end = RunPhase(host, file, record, bWrite, dwRate);
+            PhaseFigures figures;
+            const PhaseEnd end = RunPhase(host, file, record, bWrite, figures);
             if (end != PhaseEnd::Measured) {
                 bIoErrorReported = bIoErrorReported || end == PhaseEnd::IoError;
                 return true;
             }
+            const uint32_t dwRate = HeldRate(figures.Rate());
             host.UpdateMaxRate(dwRate);
+            record.m_aFigures[record.m_wRateCount] = figures;
             record.m_dwRate[record.m_wRateCount] = dwRate;
             if (bWrite)
                 host.SetRowLabel(nRow, nFirstIndex + nRow);
@@ -128,7 +126,7 @@ ClockReading CBenchRun::AwaitSecondBoundary()
 }
 
 CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, const BenchRecord& record,
-                                        bool bWrite, uint32_t& dwRate)
+                                        bool bWrite, PhaseFigures& figures)
 {
     Clock& clock = GetClock();
     const ClockReading start = AwaitSecondBoundary();
@@ -136,6 +134,8 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
     uint64_t qwPhaseBytes = 0;
     bool bAllSucceeded = true;
     (bWrite ? file.m_nWritesDone : file.m_nReadsDone) = 0;
+    m_Latency.Clear();
+    file.SetLatencyHistogram(m_bRecordLatency ? &m_Latency : nullptr);
 
     int64_t nSecondsPassed = 0;
     do {
@@ -162,7 +162,9 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
         nSecondsPassed = clock.Now().nSeconds - start.nSeconds;
     } while (bAllSucceeded && nSecondsPassed < MIN_PHASE_SECONDS);
 
-    if (!file.WaitAll() && !file.PumpMessages()) {
+    const bool bAllDone = file.WaitAll();
+    file.SetLatencyHistogram(nullptr);
+    if (!bAllDone && !file.PumpMessages()) {
         const unsigned long dwError = file.GetError();
         char szMessage[96];
         std::snprintf(szMessage, sizeof szMessage,
@@ -177,8 +179,30 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
     // The start lies on a second boundary, so only the end's milliseconds count.
     const ClockReading end = clock.Now();
     const uint32_t dwHundredths = static_cast<uint32_t>(end.nSeconds - start.nSeconds) * 100u + end.wMillis / 10u;
-    dwRate = Rate(qwPhaseBytes, dwHundredths);
+    figures.qwBytes = qwPhaseBytes;
+    figures.qwRequests = dwXferSize ? qwPhaseBytes / dwXferSize : 0;
+    figures.dwHundredths = dwHundredths;
+    figures.qwSamples = m_Latency.Count();
+    figures.qwMeanNs = m_Latency.Mean();
+    figures.qwP50Ns = m_Latency.Percentile(0.5);
+    figures.qwP99Ns = m_Latency.Percentile(0.99);
+    figures.qwP999Ns = m_Latency.Percentile(0.999);
+    figures.qwMaxNs = m_Latency.Max();
     return PhaseEnd::Measured;
+}
+
+void CBenchRun::DescribeRun(const CTestFile& file, int64_t nStartSeconds, BenchRecord& record)
+{
+    const std::time_t tStart = static_cast<std::time_t>(nStartSeconds);
+    const DriveEntry* pDrive = DriveTable::Current().Find(record.m_chDrive);
+    record.m_Context = DescribeDrive(pDrive ? pDrive->strRoot : std::string());
+    std::tm utc{};
+    char szTime[32] = "";
+    if (gmtime_r(&tStart, &utc))
+        std::strftime(szTime, sizeof szTime, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    record.m_Context.strTimeUtc = szTime;
+    record.m_Context.strEngine = file.EngineName();
+    record.m_Context.strBuffers = file.BufferKind();
 }
 
 void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& record)

@@ -3,11 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "engine/LatencyHistogram.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 
 class CTestFile;
 struct BenchRecord;
+struct PhaseFigures;
 
 constexpr int MIN_PHASE_SECONDS = 4;        // a phase lasts at least this many whole seconds
 constexpr int CLOCK_CHECK_INTERVAL = 1000;  // transfers between clock readings within a sweep
@@ -47,7 +49,11 @@ public:
     void SetSectorSizeLookup(SectorSizeLookup lookup) { m_SectorSize = std::move(lookup); }
     uint32_t SectorSize(const std::string& strRoot) const;
 
-    // The passes and the finish, on a channel that Open has prepared.
+    // Whether each request's latency is recorded (the default); off only to measure its cost.
+    void SetLatencyRecording(bool bRecord) { m_bRecordLatency = bRecord; }
+
+    // The passes and the finish, on a channel that Open has prepared. Besides the rates, the
+    // record gets each phase's full figures and where the run happened (m_bFigures).
     void Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record);
 
     // Doubles wXferFrom until wXferFrom × 512 reaches dwSectorSize; gives the number of doublings.
@@ -64,10 +70,13 @@ private:
     // One pass over the sizes; false when it tested no size.
     bool RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record, bool& bIoErrorReported);
     PhaseEnd RunPhase(BenchRunHost& host, CTestFile& file, const BenchRecord& record, bool bWrite,
-                      uint32_t& dwRate);
+                      PhaseFigures& figures);
+    void DescribeRun(const CTestFile& file, int64_t nStartSeconds, BenchRecord& record);
     ClockReading AwaitSecondBoundary();
     void Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& record);
 
     Clock* m_pClock = nullptr;
     SectorSizeLookup m_SectorSize;
+    bool m_bRecordLatency = true;
+    LatencyHistogram m_Latency;   // the phase now running
 };

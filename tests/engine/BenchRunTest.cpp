@@ -137,6 +137,60 @@ TEST_F(BenchRunTest, TransferLargerThanTheFileCountsWhole)
     EXPECT_EQ(m_host.m_labels, (std::map<int, int>{{0, 14}}));
 }
 
+// Every rate has its full figures beside it: the same rate in 64 bits, every request counted,
+// latencies recorded in order; and the run says where it happened.
+TEST_F(BenchRunTest, FullFiguresBesideEveryRate)
+{
+    const struct {
+        const char* pszName;
+        bool bOverlapped;
+        bool bRecord;
+    } aCases[] = {
+        {"synchronous", false, true},
+        {"queued", true, true},
+        {"recording off", false, false},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        m_host.Reset();
+        m_clock = FakeClock();
+        m_record.m_wXferFrom = 1;   // 0.5 KB to 8 KB: fast requests are sampled
+        m_record.m_wXferTo = 16;
+        m_record.m_bOverlapped = c.bOverlapped;
+        m_record.m_bNeither = !c.bOverlapped;
+        m_run.SetLatencyRecording(c.bRecord);
+        Run();
+
+        ASSERT_TRUE(m_record.m_bFigures);
+        ASSERT_EQ(m_record.m_wRateCount, 10);
+        for (int i = 0; i < m_record.m_wRateCount; ++i) {
+            SCOPED_TRACE(i);
+            const PhaseFigures& f = m_record.m_aFigures[i];
+            const uint64_t qwSize = uint64_t(XFER_UNIT) << (i / 2);
+            EXPECT_EQ(HeldRate(f.Rate()), m_record.m_dwRate[i]);
+            EXPECT_EQ(f.dwHundredths, 500u);
+            EXPECT_EQ(f.qwRequests, 4 * 65536 / qwSize) << "four sweeps of the 64 KB file";
+            EXPECT_DOUBLE_EQ(f.Iops(), f.qwRequests / 5.0);
+            if (!c.bRecord) {
+                EXPECT_EQ(f.qwSamples, 0u);
+                EXPECT_EQ(f.qwMaxNs, 0u);
+                continue;
+            }
+            EXPECT_GT(f.qwSamples, 0u);
+            EXPECT_LE(f.qwSamples, f.qwRequests);
+            EXPECT_GT(f.qwP50Ns, 0u);
+            EXPECT_LE(f.qwP50Ns, f.qwP99Ns);
+            EXPECT_LE(f.qwP99Ns, f.qwP999Ns);
+            EXPECT_LE(f.qwP999Ns, f.qwMaxNs);
+            EXPECT_LE(f.qwMeanNs, f.qwMaxNs);
+        }
+        EXPECT_EQ(m_record.m_Context.strTimeUtc, "2024-03-04T09:05:00Z");
+        EXPECT_FALSE(m_record.m_Context.strKernel.empty());
+        EXPECT_EQ(m_record.m_Context.strEngine == "sync", !c.bOverlapped) << m_record.m_Context.strEngine;
+        EXPECT_EQ(m_record.m_Context.strBuffers, "huge pages");
+    }
+}
+
 // The start's milliseconds are not counted, the end's are; the start is the first reading of a
 // new second; a sweep is cut short only at a multiple of 1000 transfers.
 TEST_F(BenchRunTest, PhaseOfFourHundredMillionBytesInFourPointTwoFiveSeconds)
@@ -179,6 +233,8 @@ TEST(BenchRunRate, BytesPerSecondHeldToThirtyTwoBits)
     };
     for (const auto& c : aCases)
         EXPECT_EQ(CBenchRun::Rate(c.qwBytes, c.dwHundredths), c.dwRate) << c.qwBytes << " / " << c.dwHundredths;
+    EXPECT_EQ(FullRate(9000000000ull * 4, 400), 9000000000u) << "the full rate is not held";
+    EXPECT_EQ(FullRate(1000, 0), UINT64_MAX);
 }
 
 TEST(BenchRunSectorSize, SmallestSizeRaisedToTheSector)
