@@ -10,7 +10,6 @@
 
 #include "document/BenchDoc.h"
 #include "platform/Drives.h"
-#include "platform/TextCodec.h"
 
 std::string g_strCommandLine;
 
@@ -96,7 +95,7 @@ std::string LogMessageEntry(std::time_t t, std::string_view strTitle, std::strin
     text += "....\r\n";
     text += strMessage;
     text += '\r';
-    return LogTimeLine(t) + Utf8ToCp936(text);
+    return LogTimeLine(t) + text;
 }
 
 std::string LogErrorDumpEntry(std::time_t t, std::string_view strTitle, char chDrive,
@@ -109,7 +108,7 @@ std::string LogErrorDumpEntry(std::time_t t, std::string_view strTitle, char chD
     text += ":)\r\n\r\nTransfer Size:\tBuffer Index:\tExpected Value:\tActual Value:\r\n";
     for (int i = 0; i < nErrors; ++i)
         text += FormatCompareError(pErrors[i], "\t\t") + "\r\n";
-    return LogTimeLine(t) + Utf8ToCp936(text);
+    return LogTimeLine(t) + text;
 }
 
 LogResult AppendLogEntry(const std::string& strPath, std::string_view entry)

@@ -12,7 +12,8 @@ class CBenchDoc;
 extern std::string g_strCommandLine;
 
 // The log that collects the run's messages and comparison-error dumps. Entries are appended,
-// never rewritten, in code page 936 with "\r\n" line ends, as the program's files always were.
+// never rewritten, with "\r\n" line ends, in UTF-8 so that terminals and editors read them;
+// documents keep their code-page-936 bytes.
 
 // Where the document's entries go (UTF-8): never saved, the drive's root + "/QuorvexError.log"
 // (empty when the drive has no root); otherwise the document's path, in batch mode with every
@@ -29,7 +30,7 @@ std::string LogTimeLine(std::time_t t);
 // index are each followed by pszTab, the expected word by one tab.
 std::string FormatCompareError(const COMPARE_ERROR& error, std::string_view pszTab);
 
-// The two kinds of entry, as code page 936 bytes; title and message are UTF-8.
+// The two kinds of entry, in UTF-8; title and message are UTF-8.
 std::string LogMessageEntry(std::time_t t, std::string_view strTitle, std::string_view strMessage);
 std::string LogErrorDumpEntry(std::time_t t, std::string_view strTitle, char chDrive,
                               const COMPARE_ERROR* pErrors, int nErrors);

@@ -9,7 +9,6 @@
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
 #include "errors/LogFile.h"
-#include "platform/TextCodec.h"
 #include "tests/app/AppTestSupport.h"
 #include "view/StopDlg.h"
 
@@ -58,8 +57,7 @@ protected:
     QString Log(const char* pszName) const
     {
         QFile file(m_env.File(pszName));
-        return file.open(QIODevice::ReadOnly) ? QString::fromStdString(Cp936ToUtf8(file.readAll().toStdString()))
-                                              : QString();
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     AppTestEnvironment m_env;

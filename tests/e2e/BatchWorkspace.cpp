@@ -5,13 +5,14 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
 
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
-#include "platform/TextCodec.h"
 
 namespace {
 // Three items of about 10 s each, with room for a slow machine that runs all nine scripts at once.
@@ -131,7 +132,11 @@ std::vector<LogEntry> ReadLog(const std::string& strPath)
     QFile file(QString::fromStdString(strPath));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString strText = QString::fromStdString(Cp936ToUtf8(file.readAll().toStdString()));
+    // The log is UTF-8 through and through, whatever the documents hold.
+    QStringDecoder toUtf16(QStringDecoder::Utf8);
+    const QString strText = toUtf16(file.readAll());
+    if (toUtf16.hasError())
+        ADD_FAILURE() << strPath << " is not valid UTF-8";
     static const QRegularExpression entryPattern(
         QStringLiteral("\r\n\r\n[A-Z][a-z]+day, [A-Z][a-z]+ \\d{1,2}, \\d{4}   \\d{1,2}:\\d{2} [AP]M\r\n"
                        "正在运行 ([^\r\n]*)\\.\\.\\.\\.\r\n([^\r\n]*)\r"));

@@ -90,10 +90,10 @@ TEST_F(LogFileTest, CompareErrorLinesOfTheDialogAndTheLog)
 
 TEST_F(LogFileTest, MessageEntryByteForByte)
 {
-    // "正在运行 test.bmk....\r\n已顺利完成测试.\r" in code page 936: the message line ends in a lone CR.
+    // In UTF-8, whatever the documents' code page; the message line ends in a lone CR.
     const std::string expected = TIME_LINE +
-                                 "\xD5\xFD\xD4\xDA\xD4\xCB\xD0\xD0 test.bmk....\r\n"
-                                 "\xD2\xD1\xCB\xB3\xC0\xFB\xCD\xEA\xB3\xC9\xB2\xE2\xCA\xD4.\r";
+                                 "\xE6\xAD\xA3\xE5\x9C\xA8\xE8\xBF\x90\xE8\xA1\x8C test.bmk....\r\n"
+                                 "\xE5\xB7\xB2\xE9\xA1\xBA\xE5\x88\xA9\xE5\xAE\x8C\xE6\x88\x90\xE6\xB5\x8B\xE8\xAF\x95.\r";
     EXPECT_EQ(LogMessageEntry(MONDAY_0905, "test.bmk", "已顺利完成测试."), expected);
 }
 
@@ -197,7 +197,7 @@ TEST_F(LogFileTest, ViewWritesEntriesAndConfirmsOnlyInteractively)
     EXPECT_EQ(messages.m_aEntries[0].icon, MessageIcon::Information);
     const std::string strDump = ReadFile(strLog);
     const std::string strHead =
-        TIME_LINE + "Running \xCE\xDE\xB1\xEA\xCC\xE2....\r\nQuorvex logged 5000 errors for drive (d:)\r\n";
+        TIME_LINE + "Running 无标题....\r\nQuorvex logged 5000 errors for drive (d:)\r\n";
     EXPECT_EQ(strDump.substr(0, strHead.size()), strHead);
     EXPECT_EQ(std::count(strDump.begin(), strDump.end(), '\n'), 7 + MAX_COMPARE_ERRORS);
 

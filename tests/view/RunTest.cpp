@@ -19,7 +19,6 @@
 #include "errors/LogFile.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
-#include "platform/TextCodec.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RunFaults.h"
@@ -360,7 +359,7 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
         EXPECT_EQ(m_commands.m_aCommands, c.aPosted);
         m_commands.m_aCommands.clear();
         if (!c.strLogged.empty()) {
-            EXPECT_NE(ReadFile(m_dir.File("run.log")).find(Utf8ToCp936(c.strLogged)), std::string::npos);
+            EXPECT_NE(ReadFile(m_dir.File("run.log")).find(c.strLogged), std::string::npos);
         }
     }
 }
