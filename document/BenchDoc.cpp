@@ -109,13 +109,27 @@ void CBenchDoc::Serialize(ByteReader& ar) { ReadBenchRecord(*this, ar); }
 
 void CBenchDoc::Serialize(ByteWriter& ar)
 {
-    if (m_pFormTexts) {
-        m_strDescription = m_pFormTexts->GetFormText(IDC_DESCRIPTION);
-        m_strMinutes = m_pFormTexts->GetFormText(IDC_MINUTES);
-        m_strAdapter = m_pFormTexts->GetFormText(IDC_ADAPTER);
-        m_strStripeGroup = m_pFormTexts->GetFormText(IDC_STRIPE_GROUP);
-    }
+    static_cast<BenchRecord&>(*this) = RecordWithFormTexts();
     WriteBenchRecord(*this, ar);
+}
+
+std::string CBenchDoc::DocumentBytes() const
+{
+    ByteWriter ar;
+    WriteBenchRecord(RecordWithFormTexts(), ar);
+    return ar.Bytes();
+}
+
+BenchRecord CBenchDoc::RecordWithFormTexts() const
+{
+    BenchRecord record = *this;
+    if (m_pFormTexts) {
+        record.m_strDescription = m_pFormTexts->GetFormText(IDC_DESCRIPTION);
+        record.m_strMinutes = m_pFormTexts->GetFormText(IDC_MINUTES);
+        record.m_strAdapter = m_pFormTexts->GetFormText(IDC_ADAPTER);
+        record.m_strStripeGroup = m_pFormTexts->GetFormText(IDC_STRIPE_GROUP);
+    }
+    return record;
 }
 
 void CBenchDoc::SetPathName(const std::string& strPath)

@@ -40,6 +40,9 @@ public:
     // ArchiveError. The writer first takes the form's four texts into the record.
     void Serialize(ByteReader& ar);
     void Serialize(ByteWriter& ar);
+    // The record and the bytes a save would write now, leaving the document as it is.
+    BenchRecord RecordWithFormTexts() const;
+    std::string DocumentBytes() const;
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool bModified = true) { m_bModified = bModified; }

@@ -8,6 +8,8 @@
 #include "engine/TestFile.h"
 #include "errors/ErrorDlg.h"
 #include "errors/LogFile.h"
+#include "history/RunEntry.h"
+#include "history/RunHistory.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "view/BenchView.h"
@@ -132,6 +134,30 @@ void CBenchView::OnStart()
     }
     m_pTestFile->Close();
     m_pPump->RestoreCursor();
+    if (bOpened)
+        RecordRun();
+}
+
+void CBenchView::RecordRun()
+{
+    const CBenchDoc& doc = *m_pDocument;
+    if (doc.m_wRateCount == 0)
+        return;
+    const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
+    const RunEntry entry = RunEntry::FromDocument(doc, pDrive ? QString::fromStdString(pDrive->strRoot) : QString());
+    const RunHistory::Result result = RunHistory::FromEnvironment().Record(entry);
+    // Told once per program: later runs join the queue without a word.
+    if (result.outcome == RunHistory::Outcome::Recorded || m_bHistoryFailureTold)
+        return;
+    m_bHistoryFailureTold = true;
+    const std::string strText = (result.outcome == RunHistory::Outcome::Queued
+                                     ? "这次运行暂时无法记入历史, 已排队, 下次运行时再写入:\n"
+                                     : "这次运行无法记入历史:\n") +
+                                result.strReason.toStdString();
+    if (g_bBatchMode)
+        WriteLogMessage(strText.c_str());
+    else
+        Messages().Show(strText, MessageIcon::Information);
 }
 
 void CBenchView::SetClock(Clock* pClock) { m_pRun->SetClock(pClock); }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -384,3 +385,55 @@ TEST_F(RunTest, OverlappedClearedOnWindows9x)
 }
 
 } // namespace
+
+namespace {
+
+// The results history in a folder of the test's own; QUORVEX_RESULTS_DB as given (null: unset).
+class HistoryPlace {
+public:
+    HistoryPlace() : m_strOldData(qEnvironmentVariable("XDG_DATA_HOME")) { setenv("XDG_DATA_HOME", m_dir.Path().c_str(), 1); }
+    ~HistoryPlace()
+    {
+        setenv("XDG_DATA_HOME", m_strOldData.toUtf8().constData(), 1);
+        unsetenv("QUORVEX_RESULTS_DB");
+    }
+    const TempDir& Dir() const { return m_dir; }
+
+private:
+    TempDir m_dir;
+    QString m_strOldData;
+};
+
+int QueuedRuns(const std::string& strQueue)
+{
+    const std::string strText = ReadFile(strQueue);
+    return int(std::count(strText.begin(), strText.end(), '\n'));
+}
+
+}
+
+TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
+{
+    HistoryPlace history;
+    ShowDocument();
+    Start();
+    ASSERT_TRUE(m_messages.m_aEntries.empty());
+    ASSERT_TRUE(std::filesystem::exists(history.Dir().File("quorvex/history.sqlite")));
+    const std::string strDocument = m_doc.DocumentBytes();
+
+    setenv("QUORVEX_RESULTS_DB", ("postgresql://bench@/results?host=" + history.Dir().File("no-server")).c_str(), 1);
+    for (int nRun = 1; nRun <= 2; ++nRun) {
+        SCOPED_TRACE(nRun);
+        m_clock = FakeClock();
+        m_doc.SetModifiedFlag(false);
+        Start();
+        EXPECT_EQ(m_doc.DocumentBytes(), strDocument);
+        EXPECT_TRUE(m_doc.IsModified());
+        EXPECT_EQ(Cell(IDC_WRITE_RATE_FIRST + 4), "52");
+        EXPECT_TRUE(m_commands.m_aCommands.empty());
+        ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
+        EXPECT_EQ(m_messages.m_aEntries[0].strText.rfind("这次运行暂时无法记入历史, 已排队", 0), 0u)
+            << m_messages.m_aEntries[0].strText;
+        EXPECT_EQ(QueuedRuns(history.Dir().File("quorvex/results-db.queue")), nRun);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+// Where runs are recorded: the SQLite file in the user's data folder, or the PostgreSQL server
+// that QUORVEX_RESULTS_DB names as a connection URI. The password is held for the driver only;
+// Describe() never shows it.
+struct HistorySettings {
+    enum class Kind { SQLite, PostgreSQL };
+
+    Kind kind = Kind::SQLite;
+    QString strSqlitePath;    // SQLite: the database file
+    QString strHost;          // PostgreSQL: host name, or a folder holding the server's socket
+    int nPort = -1;
+    QString strDatabase;
+    QString strUser;
+    QString strPassword;
+    QString strOptions;       // driver options, "key=value;key=value"
+    QString strQueuePath;     // runs that could not be written wait here
+
+    // From the environment; an empty strError means the settings are usable.
+    static HistorySettings FromEnvironment(QString& strError);
+    // A connection URI ("postgresql://user:secret@host:5432/db?sslmode=require").
+    static HistorySettings FromUri(const QString& strUri, QString& strError);
+    // The SQLite file and its queue in the user's data folder.
+    static HistorySettings DefaultSqlite();
+
+    // For messages: the file, or the server and database without the password.
+    QString Describe() const;
+};

@@ -1,0 +1,78 @@
+#include "history/RunEntry.h"
+
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <QUuid>
+#include <algorithm>
+
+#include "document/BenchDoc.h"
+#include "platform/TextCodec.h"
+
+RunEntry RunEntry::FromDocument(const CBenchDoc& doc, const QString& strDriveRoot)
+{
+    RunEntry entry;
+    entry.strUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    entry.recordedAt = QDateTime::currentDateTimeUtc();
+    entry.strHost = QSysInfo::machineHostName();
+    entry.strDriveRoot = strDriveRoot;
+    const QStorageInfo storage(strDriveRoot);
+    entry.strDevice = QString::fromLocal8Bit(storage.device());
+    entry.strFileSystem = QString::fromLatin1(storage.fileSystemType());
+    // Rates come in write/read pairs from the first size up, one size per pair.
+    const int nSizes = (doc.m_wRateCount + 1) / 2;
+    entry.nXferFrom = qint64(doc.m_wXferFrom) * XFER_UNIT;
+    entry.nXferTo = nSizes > 0 ? entry.nXferFrom << (nSizes - 1) : 0;
+    entry.nTotalLength = doc.m_dwTotalLength;
+    for (int i = 0; i < doc.m_wRateCount; ++i) {
+        qint64& nBest = i % 2 == 0 ? entry.nBestWrite : entry.nBestRead;
+        nBest = std::max<qint64>(nBest, doc.m_dwRate[i]);
+    }
+    entry.strDocumentPath = QString::fromStdString(doc.GetPathName());
+    const std::string strBytes = doc.DocumentBytes();
+    entry.document = QByteArray(strBytes.data(), qsizetype(strBytes.size()));
+    entry.strDescription = QString::fromStdString(Cp936ToUtf8(doc.RecordWithFormTexts().m_strDescription));
+    return entry;
+}
+
+QJsonObject RunEntry::ToQueueJson() const
+{
+    return QJsonObject{
+        {"uid", strUid},
+        {"recorded_at", recordedAt.toString(Qt::ISODateWithMs)},
+        {"host", strHost},
+        {"drive_root", strDriveRoot},
+        {"device", strDevice},
+        {"file_system", strFileSystem},
+        {"xfer_from", nXferFrom},
+        {"xfer_to", nXferTo},
+        {"total_length", nTotalLength},
+        {"description", strDescription},
+        {"document_path", strDocumentPath},
+        {"best_write", nBestWrite},
+        {"best_read", nBestRead},
+        {"document", QString::fromLatin1(document.toBase64())},
+        {"result_json", strJson},
+    };
+}
+
+bool RunEntry::FromQueueJson(const QJsonObject& object, RunEntry& entry)
+{
+    entry.strUid = object["uid"].toString();
+    entry.recordedAt = QDateTime::fromString(object["recorded_at"].toString(), Qt::ISODate);
+    entry.strHost = object["host"].toString();
+    entry.strDriveRoot = object["drive_root"].toString();
+    entry.strDevice = object["device"].toString();
+    entry.strFileSystem = object["file_system"].toString();
+    entry.nXferFrom = object["xfer_from"].toInteger();
+    entry.nXferTo = object["xfer_to"].toInteger();
+    entry.nTotalLength = object["total_length"].toInteger();
+    entry.strDescription = object["description"].toString();
+    entry.strDocumentPath = object["document_path"].toString();
+    entry.nBestWrite = object["best_write"].toInteger();
+    entry.nBestRead = object["best_read"].toInteger();
+    const auto decoded = QByteArray::fromBase64Encoding(object["document"].toString().toLatin1(),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    entry.document = decoded.decoded;
+    entry.strJson = object["result_json"].toString();
+    return !entry.strUid.isEmpty() && entry.recordedAt.isValid() && decoded && !entry.document.isEmpty();
+}
