@@ -98,8 +98,6 @@ public:
     // clock), and the drive's sector-size lookup (an empty one restores it).
     void SetClock(Clock* pClock);
     void SetSectorSizeLookup(std::function<uint32_t(const std::string& strRoot)> lookup);
-    // Keeps the finished run in the results history; a run that cannot be kept is told once.
-    void RecordRun();
 
     // Adapters and stripe groups.
     // Fills 1010 and 1019 (once per program run); false when discovery failed and the
@@ -147,6 +145,8 @@ private:
     // Run and log (BenchViewRun.cpp).
     class RunHost;
     void WriteLogEntry(const std::string& strEntry);
+    // Keeps the finished run in the results history; a run that cannot be kept is told once.
+    void RecordRun();
     std::unique_ptr<CBenchRun> m_pRun;         // the timed run
     std::unique_ptr<QtEventPump> m_pPump;      // keeps the window alive during a run
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes
