@@ -1,6 +1,5 @@
 #include "adapters/AdapterDescription.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "adapters/LittleEndian.h"
+#include "platform/InputFile.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -293,10 +293,10 @@ bool ParseAdapterDescription(const QByteArray& json, SystemDescription& system, 
 
 bool LoadAdapterDescription(const std::string& strPath, SystemDescription& system, std::string& strFault)
 {
-    QFile file(QString::fromStdString(strPath));
-    if (!file.open(QIODevice::ReadOnly)) {
-        strFault = "cannot be read: " + file.errorString().toStdString();
+    InputFile file(ADAPTER_DESCRIPTION_LIMIT);
+    if (!file.Read(strPath)) {
+        strFault = "cannot be read: " + file.Reason();
         return false;
     }
-    return ParseAdapterDescription(file.readAll(), system, strFault);
+    return ParseAdapterDescription(QByteArray::fromStdString(file.Bytes()), system, strFault);
 }

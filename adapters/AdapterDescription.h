@@ -86,4 +86,6 @@ inline int SlotTargets(uint8_t byTypeCode) { return byTypeCode == 2 ? 64 : 8; }
 
 // False with the first fault (where, and what is wrong) when the text is not a valid description.
 bool ParseAdapterDescription(const QByteArray& json, SystemDescription& system, std::string& strFault);
+// Far beyond 64 ports of adapters with their disks; a device or a stray huge file is refused.
+constexpr size_t ADAPTER_DESCRIPTION_LIMIT = 4u << 20;
 bool LoadAdapterDescription(const std::string& strPath, SystemDescription& system, std::string& strFault);

@@ -2,13 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
 #include "document/WholeFile.h"
 #include "engine/Globals.h"
+#include "platform/InputFile.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "view/Resource.h"
@@ -17,35 +16,12 @@ namespace {
 
 constexpr const char* UNTITLED = "无标题";
 
-// The whole file, or the errno that stopped opening or reading it.
-int ReadWholeFile(const std::string& strPath, std::string& strBytes)
+void ReportFileError(const std::string& strPath, const InputFile& file)
 {
-    const int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int nError = 0;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) {
-            strBytes.append(buf, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            nError = errno;
-            break;
-        }
-    }
-    close(fd);
-    return nError;
-}
-
-void ReportFileError(const std::string& strPath, int nError)
-{
-    if (nError == ENOENT)
+    if (file.Error() == ENOENT)
         Messages().Show(strPath + " 没有找到.", MessageIcon::Exclamation);
     else
-        Messages().Show("无法打开 " + strPath + ": " + std::strerror(nError) + ".", MessageIcon::Exclamation);
+        Messages().Show("无法打开 " + strPath + ": " + file.Reason() + ".", MessageIcon::Exclamation);
 }
 
 }
@@ -69,11 +45,12 @@ bool CBenchDoc::OnOpenDocument(const std::string& strPath)
         Messages().Show("文件无效.", MessageIcon::Stop);
         return false;
     }
-    std::string strBytes;
-    if (const int nError = ReadWholeFile(strPath, strBytes)) {
-        ReportFileError(strPath, nError);
+    InputFile file(DOCUMENT_FILE_LIMIT);
+    if (!file.Read(strPath)) {
+        ReportFileError(strPath, file);
         return false;
     }
+    const std::string& strBytes = file.Bytes();
     SetModifiedFlag(true);
     if (!strBytes.empty()) {
         m_bReadBegan = true;

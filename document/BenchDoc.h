@@ -12,6 +12,9 @@ public:
     virtual std::string GetFormText(int nID) const = 0;
 };
 
+// A document is 51 bytes to a few KB; nothing real comes near this, a device would never end.
+constexpr size_t DOCUMENT_FILE_LIMIT = 64u << 20;
+
 class ByteReader;
 class ByteWriter;
 

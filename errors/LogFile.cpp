@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "document/BenchDoc.h"
@@ -113,9 +114,16 @@ std::string LogErrorDumpEntry(std::time_t t, std::string_view strTitle, char chD
 
 LogResult AppendLogEntry(const std::string& strPath, std::string_view entry)
 {
-    const int fd = open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0640);
+    // Without blocking: a FIFO at the log's name must not hold the run; only a file is appended to.
+    const int fd = open(strPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                        0640);
     if (fd < 0)
         return {LogResult::OpenFailed, errno};
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return {LogResult::OpenFailed, EINVAL};
+    }
     // Another writer holding the lock is what the exclusive open used to refuse.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int nError = errno;

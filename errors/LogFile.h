@@ -40,6 +40,6 @@ struct LogResult {
     int nError;   // errno of the failure; 0 when written
 };
 
-// Appends one entry under an exclusive lock. A symbolic link at the path is refused; a new
-// file is created with mode 0640.
+// Appends one entry under an exclusive lock. Anything but a regular file at the path (a symbolic
+// link, a FIFO, a device) is refused; a new file is created with mode 0640.
 LogResult AppendLogEntry(const std::string& strPath, std::string_view entry);

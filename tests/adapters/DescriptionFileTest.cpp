@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "adapters/AdapterDescription.h"
 #include "adapters/AdapterLists.h"
@@ -90,19 +91,29 @@ TEST_F(DescriptionFileTest, WithoutTheVariableThereIsNoPort)
 
 TEST_F(DescriptionFileTest, ARefusedFileIsNamedInOneStopMessageAndLeavesNoPort)
 {
-    const std::string strBad = WriteFile("bad.json", "{\"adapters\": [{\"port\": 0}]}");
-    const std::string strMissing = m_dir.File("absent.json");
-    for (const std::string& strPath : {strBad, strMissing}) {
+    ASSERT_EQ(mkfifo(m_dir.File("fifo.json").c_str(), 0600), 0);
+    const struct {
+        std::string strPath;
+        const char* pszFault;
+    } aCases[] = {
+        {WriteFile("bad.json", "{\"adapters\": [{\"port\": 0}]}"), "adapters[0].typeCode: missing"},
+        {m_dir.File("absent.json"), "cannot be read: No such file or directory"},
+        // None of these may block the start or fill memory.
+        {m_dir.File("fifo.json"), "cannot be read: a FIFO, not a regular file"},
+        {"/dev/zero", "cannot be read: a character device, not a regular file"},
+        {m_dir.Path(), "cannot be read: a folder, not a regular file"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.strPath);
         m_messages.m_aEntries.clear();
-        const std::unique_ptr<PortTransport> pPorts = FromFile(strPath);
+        const std::unique_ptr<PortTransport> pPorts = FromFile(c.strPath);
         EXPECT_EQ(pPorts->Open(0), INVALID_PORT_HANDLE);
         ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
         EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Stop);
-        EXPECT_NE(m_messages.m_aEntries[0].strText.find("\"" + strPath + "\""), std::string::npos);
+        const std::string& strText = m_messages.m_aEntries[0].strText;
+        EXPECT_NE(strText.find("\"" + c.strPath + "\""), std::string::npos) << strText;
+        EXPECT_NE(strText.find(c.pszFault), std::string::npos) << strText;
     }
-    EXPECT_NE(m_messages.m_aEntries[0].strText.find("cannot be read"), std::string::npos);
-    const std::unique_ptr<PortTransport> pPorts = FromFile(strBad);
-    EXPECT_NE(m_messages.m_aEntries.back().strText.find("adapters[0].typeCode: missing"), std::string::npos);
 }
 
 TEST_F(DescriptionFileTest, TheHealthySampleListsTwoAdaptersAndValidGroupsWithoutAMessage)

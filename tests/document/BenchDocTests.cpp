@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "document/BenchDoc.h"
 #include "document/WholeFile.h"
@@ -172,18 +173,36 @@ TEST_F(DocTest, OpenReportsAFileThatCannotBeOpened)
     const std::string strMissing = m_dir.File("missing.bmk");
     EXPECT_FALSE(m_doc.OnOpenDocument(strMissing));
     ExpectUnchanged();
-
-    const std::string strDirectory = m_dir.File("folder.bmk");
-    std::filesystem::create_directory(strDirectory);
-    EXPECT_FALSE(m_doc.OnOpenDocument(strDirectory));
-    EXPECT_FALSE(m_doc.ReadBegan());
-    ExpectUnchanged();
-
-    ASSERT_EQ(m_messages.m_aEntries.size(), 2u);
+    ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
     EXPECT_EQ(m_messages.m_aEntries[0].strText, strMissing + " 没有找到.");
     EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Exclamation);
-    EXPECT_EQ(m_messages.m_aEntries[1].strText, "无法打开 " + strDirectory + ": Is a directory.");
-    EXPECT_EQ(m_messages.m_aEntries[1].icon, MessageIcon::Exclamation);
+
+    // Names that lead to what is no document: refused at once, never read until memory runs out.
+    std::filesystem::create_directory(m_dir.File("folder.bmk"));
+    std::filesystem::create_symlink("/dev/zero", m_dir.File("zero.bmk"));
+    ASSERT_EQ(mkfifo(m_dir.File("fifo.tst").c_str(), 0600), 0);
+    Put(m_dir.File("huge.bmk"), "");
+    std::filesystem::resize_file(m_dir.File("huge.bmk"), DOCUMENT_FILE_LIMIT + 1);
+    const struct {
+        const char* pszName;
+        const char* pszReason;
+    } aCases[] = {
+        {"folder.bmk", "a folder, not a regular file"},
+        {"zero.bmk", "a character device, not a regular file"},
+        {"fifo.tst", "a FIFO, not a regular file"},
+        {"huge.bmk", "larger than 64 MiB"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        m_messages.m_aEntries.clear();
+        const std::string strPath = m_dir.File(c.pszName);
+        EXPECT_FALSE(m_doc.OnOpenDocument(strPath));
+        EXPECT_FALSE(m_doc.ReadBegan());
+        ExpectUnchanged();
+        ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
+        EXPECT_EQ(m_messages.m_aEntries[0].strText, "无法打开 " + strPath + ": " + c.pszReason + ".");
+        EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Exclamation);
+    }
 }
 
 TEST_F(DocTest, EmptyFileOpensWithoutChange)

@@ -176,6 +176,21 @@ TEST_F(LogFileTest, RefusesASymbolicLinkAndAFileLockedByAnother)
     EXPECT_EQ(AppendLogEntry(strLocked, "entry").status, LogResult::Written);
 }
 
+// A FIFO without a reader would hold a blocking open for ever; with one, entries would vanish into it.
+TEST_F(LogFileTest, RefusesAnythingButARegularFileWithoutWaiting)
+{
+    const std::string strFifo = m_dir.File("fifo.log");
+    ASSERT_EQ(mkfifo(strFifo.c_str(), 0600), 0);
+    EXPECT_EQ(AppendLogEntry(strFifo, "entry").status, LogResult::OpenFailed);
+    const int fdReader = open(strFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fdReader, 0);
+    EXPECT_EQ(AppendLogEntry(strFifo, "entry").status, LogResult::OpenFailed);
+    char buf[8];
+    EXPECT_LE(read(fdReader, buf, sizeof buf), 0);
+    close(fdReader);
+    EXPECT_EQ(AppendLogEntry(m_dir.Path(), "entry").status, LogResult::OpenFailed);
+}
+
 // The view's log entries: the entry goes to the document's log; the outcome is confirmed only to a person.
 TEST_F(LogFileTest, ViewWritesEntriesAndConfirmsOnlyInteractively)
 {
