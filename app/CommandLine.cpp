@@ -114,7 +114,7 @@ QString CommandLineHelp(const QString& strProgram)
     strHelp += QStringLiteral("\nExit status:\n"
                               "  0  everything asked for was done\n"
                               "  1  a document, script item or file failed; the message says which\n"
-                              "  2  a mistake on the command line, or no display for a window\n");
+                              "  2  a mistake on the command line or in QUORVEX_DRIVES, or no display for a window\n");
     return strHelp;
 }
 

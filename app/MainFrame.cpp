@@ -20,6 +20,7 @@
 #include "app/LockKeys.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
+#include "engine/Globals.h"
 #include "view/Resource.h"
 
 namespace {
@@ -216,12 +217,20 @@ void CMainFrame::OnUpdateCommandUI()
         m_apLockPanes[i]->setText(abOn[i] ? QString::fromLatin1(LOCK_TEXTS[i]) : QString());
 }
 
+void CMainFrame::OnFileSave()
+{
+    const bool bSaved = m_pDocuments->OnFileSave();
+    // In a script the save is the run's last step: only now is the item's outcome known.
+    if (g_bBatchMode)
+        emit ItemEnded(m_pView->OnBatchSaved(bSaved));
+}
+
 void CMainFrame::OnCommand(int nID)
 {
     switch (nID) {
     case ID_FILE_NEW: m_pDocuments->OnFileNew(); break;
     case ID_FILE_OPEN: m_pDocuments->OnFileOpen(); break;
-    case ID_FILE_SAVE: m_pDocuments->OnFileSave(); break;
+    case ID_FILE_SAVE: OnFileSave(); break;
     case ID_FILE_SAVE_AS: m_pDocuments->OnFileSaveAs(); break;
     case ID_FILE_CLOSE:
     case ID_APP_EXIT: close(); break;

@@ -43,6 +43,10 @@ public:
     // marks and the lock indicators.
     void OnUpdateCommandUI();
 
+signals:
+    // A script item's run and save are over; bRan: it counts as run.
+    void ItemEnded(bool bRan);
+
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     bool event(QEvent* pEvent) override;
@@ -52,6 +56,7 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void CreateStatusBar();
+    void OnFileSave();
     void OnRecentFilesChanged();
     void OnAppAbout();
     void OnHelp(const QString& strTopic);

@@ -13,6 +13,7 @@
 #include "app/MainFrame.h"
 #include "engine/Globals.h"
 #include "errors/LogFile.h"
+#include "platform/Drives.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "view/Resource.h"
@@ -55,6 +56,11 @@ bool CQuorvexApp::InitInstance(const QStringList& arguments)
     QCoreApplication::setApplicationName(QString::fromUtf8(APP_TITLE));
     m_recentFiles.ReadList();
 
+    // Before any window, document or script: whatever ran would test drives nobody named.
+    if (!DriveTable::Reload()) {
+        m_nExitCode = EXIT_USAGE;
+        return false;
+    }
     if (!AllocRequestBuffer()) {
         Messages().Show("Insufficient system memory", MessageIcon::Stop);
         m_nExitCode = EXIT_FAILED;

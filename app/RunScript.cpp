@@ -2,28 +2,17 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <sys/stat.h>
-#include <tuple>
+#include <QStringDecoder>
 
 #include "app/MainFrame.h"
 #include "app/QuorvexApp.h"
 #include "app/Script.h"
 #include "engine/Globals.h"
 #include "errors/LogFile.h"
+#include "platform/InputFile.h"
 #include "platform/MessageService.h"
 
 namespace {
-
-// A save writes a new file in place of the old one; identity and time tell it apart.
-using FileStamp = std::tuple<ino_t, time_t, long>;
-
-FileStamp StampOf(const QString& strPath)
-{
-    struct stat st {};
-    if (stat(QFile::encodeName(strPath).constData(), &st) != 0)
-        return {};
-    return {st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
-}
 
 // Runs the window's messages until the frame is gone: the item's run ends by saving and
 // closing it, a missing drive by closing it at once.
@@ -39,13 +28,24 @@ void RunUntilDestroyed(CMainFrame* pFrame)
 int CQuorvexApp::RunScript(const QString& strName)
 {
     const QString strPath = ScriptPath(strName, QCoreApplication::applicationDirPath());
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Messages().Show("无法打开 " + QDir::toNativeSeparators(strPath).toStdString() + ".", MessageIcon::Stop);
+    const std::string strShownPath = QDir::toNativeSeparators(strPath).toStdString();
+    InputFile file(SCRIPT_FILE_LIMIT);
+    if (!file.Read(QFile::encodeName(strPath).toStdString())) {
+        Messages().Show("无法打开 " + strShownPath + ".\n" + file.Reason(), MessageIcon::Stop);
         return 1;
     }
-    const QStringList items = ReadScript(file);
-    file.close();
+    // Names go to the window as text: bytes that are not UTF-8 would open some other file.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString strText = decoder(QByteArray::fromStdString(file.Bytes()));
+    if (decoder.hasError()) {
+        Messages().Show("脚本 " + strShownPath + " 不是 UTF-8 文本.", MessageIcon::Stop);
+        return 1;
+    }
+    const QStringList items = ScriptItems(strText);
+    if (items.isEmpty()) {
+        Messages().Show("脚本 " + strShownPath + " 没有列出任何文档.", MessageIcon::Stop);
+        return 1;
+    }
 
     g_strCommandLine = BatchLogName(QString::fromStdString(g_strCommandLine), strName).toStdString();
 
@@ -55,13 +55,14 @@ int CQuorvexApp::RunScript(const QString& strName)
             nRan += PrintDocument(strItem);
             continue;
         }
-        const FileStamp before = StampOf(strItem);
         CMainFrame* pFrame = OpenDocumentFile(strItem);
         if (!pFrame)
             continue;
+        // A missing drive closes the frame without a run, so without this signal.
+        bool bRan = false;
+        QObject::connect(pFrame, &CMainFrame::ItemEnded, [&bRan](bool b) { bRan = b; });
         RunUntilDestroyed(pFrame);
-        // An item ran when its results were saved; a missing drive closes it unsaved.
-        nRan += StampOf(strItem) != before;
+        nRan += bRan;
         // Cancel ends the script with the item in which it was pressed.
         if (g_bStopRequested)
             break;

@@ -2,17 +2,18 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QIODevice>
 
 QString ScriptPath(const QString& strName, const QString& strProgramDir)
 {
     return QDir(strProgramDir).filePath(strName);
 }
 
-QStringList ScriptItems(const QByteArray& text)
+QStringList ScriptItems(const QString& strScript)
 {
-    QString strText = QString::fromUtf8(text).toLower();
-    while (!strText.isEmpty() && !strText.endsWith(QLatin1String("bmk")) && !strText.endsWith(QLatin1String("tst")))
+    // Lower case only finds the ending: Linux names tell case apart, so they are opened as written.
+    QString strText = strScript;
+    while (!strText.isEmpty() && !strText.endsWith(QLatin1String("bmk"), Qt::CaseInsensitive) &&
+           !strText.endsWith(QLatin1String("tst"), Qt::CaseInsensitive))
         strText.chop(1);
 
     QStringList items;
@@ -34,9 +35,10 @@ QStringList ScriptItems(const QByteArray& text)
     return items;
 }
 
-QStringList ReadScript(QIODevice& file) { return ScriptItems(file.read(MAX_SCRIPT_BYTES)); }
-
 QString BatchLogName(const QString& strCommandLine, const QString& strName)
 {
-    return QString(strCommandLine).replace(strName, QFileInfo(strName).fileName());
+    QString strLogName = QString(strCommandLine).replace(strName, QFileInfo(strName).fileName());
+    if (strLogName.endsWith(QLatin1String("log")))
+        strLogName += QLatin1String(".log");
+    return strLogName;
 }

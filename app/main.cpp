@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFileInfo>
+#include <csignal>
 #include <cstdio>
 
 #include "app/CommandLine.h"
@@ -8,6 +9,9 @@
 
 int main(int argc, char** argv)
 {
+    // A file-size limit then fails the write with EFBIG, which is reported like a full disk,
+    // instead of killing the program with nothing logged and the test file's results lost.
+    std::signal(SIGXFSZ, SIG_IGN);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -228,16 +228,18 @@ void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& r
         }
     }
 
+    // Completion is claimed only after the save, which can still fail.
+    RunEnd end = bIoError ? RunEnd::IoFailed : RunEnd::Reported;
     if (g_bBatchMode) {
         if (g_bStopRequested)
             host.WriteLogMessage("用户已停止测试.");
         else if (g_nCompareErrors == 0 && !bIoError)
-            host.WriteLogMessage("已顺利完成测试.");
+            end = RunEnd::Completed;
         else if (record.m_bCompare && record.m_bContinuous && g_nCompareErrors > 0)
             host.WriteLogMessage("检测到错误, Quorvex 已停止测试.");
     }
 
     host.SetModifiedFlag();
     if (g_bBatchMode)
-        host.PostSaveAndExit();
+        host.PostSaveAndExit(end);
 }

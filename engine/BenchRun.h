@@ -15,6 +15,14 @@ constexpr int MIN_PHASE_SECONDS = 4;        // a phase lasts at least this many 
 constexpr int CLOCK_CHECK_INTERVAL = 1000;  // transfers between clock readings within a sweep
 constexpr uint32_t DEFAULT_SECTOR_SIZE = 512;
 
+// How a batch item's run ended: what follows its save in the log, and whether the item can
+// count as run at all.
+enum class RunEnd {
+    Completed,   // nothing to report: its completion is logged once the document is saved
+    Reported,    // stopped, or comparison errors found: already logged
+    IoFailed,    // an I/O error cut it short: the item failed, whatever the save does
+};
+
 // What the timed run needs of the window around it. Messages are UTF-8; the minutes are the
 // record's code page 936 bytes.
 class BenchRunHost {
@@ -32,7 +40,7 @@ public:
     virtual void RestoreCursor() = 0;
     virtual void EndStopDialog() = 0;
     virtual void SetModifiedFlag() = 0;
-    virtual void PostSaveAndExit() = 0;
+    virtual void PostSaveAndExit(RunEnd end) = 0;   // batch mode: save, then close
 };
 
 // The timed run: for every transfer size of the record a write and a read phase of whole sweeps

@@ -37,6 +37,13 @@ std::string HomeDirectory()
     return pw && pw->pw_dir && *pw->pw_dir == '/' ? WithoutTrailingSlashes(pw->pw_dir) : "/";
 }
 
+// Blanks around a letter or a root are typing, not part of a name.
+std::string Trimmed(const std::string& s)
+{
+    const size_t nFirst = s.find_first_not_of(" \t");
+    return nFirst == std::string::npos ? std::string() : s.substr(nFirst, s.find_last_not_of(" \t") - nFirst + 1);
+}
+
 bool IsOctal(char ch) { return ch >= '0' && ch <= '7'; }
 
 // mountinfo writes space, tab, newline and backslash in paths as \ooo.
@@ -92,17 +99,21 @@ const DriveTable& DriveTable::Current()
     return *g_pCurrent;
 }
 
-void DriveTable::Reload()
+bool DriveTable::Reload()
 {
     auto pTable = std::make_unique<DriveTable>();
     const char* pszValue = std::getenv("QUORVEX_DRIVES");
     std::string strError;
-    if (!pszValue || !*pszValue || !Parse(pszValue, *pTable, strError)) {
-        if (!strError.empty())
-            Messages().Show(strError, MessageIcon::Stop);
+    bool bValid = true;
+    if (!pszValue || !*pszValue) {
         *pTable = FromSystem();
+    } else if (!Parse(pszValue, *pTable, strError)) {
+        // No fallback to the system's drives: a run meant for /srv must not benchmark the home.
+        Messages().Show(strError, MessageIcon::Stop);
+        bValid = false;
     }
     g_pCurrent = std::move(pTable);
+    return bValid;
 }
 
 bool DriveTable::Parse(const std::string& value, DriveTable& table, std::string& strError)
@@ -111,24 +122,27 @@ bool DriveTable::Parse(const std::string& value, DriveTable& table, std::string&
     std::stringstream in(value);
     std::string strEntry;
     while (std::getline(in, strEntry, ';')) {
-        if (strEntry.empty())
+        if (Trimmed(strEntry).empty())
             continue;   // "c=/a;;d=/b" or a trailing ';' names nothing
         const char* pszWhy = nullptr;
         const size_t nEquals = strEntry.find('=');
-        const char chLetter = static_cast<char>(std::tolower(static_cast<unsigned char>(strEntry[0])));
+        const std::string strLetter = Trimmed(strEntry.substr(0, nEquals));
+        const std::string strRoot = nEquals == std::string::npos ? std::string() : Trimmed(strEntry.substr(nEquals + 1));
+        const char chLetter =
+            strLetter.empty() ? '\0' : static_cast<char>(std::tolower(static_cast<unsigned char>(strLetter[0])));
         if (nEquals == std::string::npos)
             pszWhy = "it has no '='";
-        else if (nEquals != 1 || chLetter < 'a' || chLetter > 'z')
+        else if (strLetter.size() != 1 || chLetter < 'a' || chLetter > 'z')
             pszWhy = "a drive is one letter from a to z";
-        else if (strEntry.size() < 3 || strEntry[2] != '/')
+        else if (strRoot.empty() || strRoot[0] != '/')
             pszWhy = "the directory must be an absolute path";
         else if (parsed.Find(chLetter))
             pszWhy = "that drive letter is already given";
         if (pszWhy) {
-            strError = "QUORVEX_DRIVES: entry \"" + strEntry + "\" refused (" + pszWhy + "); the system's drives are used.";
+            strError = "QUORVEX_DRIVES: entry \"" + strEntry + "\" refused (" + pszWhy + "); nothing is run.";
             return false;
         }
-        parsed.m_aEntries.push_back({chLetter, WithoutTrailingSlashes(strEntry.substr(2))});
+        parsed.m_aEntries.push_back({chLetter, WithoutTrailingSlashes(strRoot)});
     }
     std::sort(parsed.m_aEntries.begin(), parsed.m_aEntries.end(),
               [](const DriveEntry& a, const DriveEntry& b) { return a.chLetter < b.chLetter; });

@@ -17,13 +17,15 @@ struct DriveEntry {
 
 class DriveTable {
 public:
-    // The table of this process, built on first use. A malformed QUORVEX_DRIVES is refused
-    // with one message (through Messages()) naming the entry, and the system's table is used.
+    // The table of this process, built on first use (see Reload).
     static const DriveTable& Current();
-    // Rebuilds Current() from the environment (tests change QUORVEX_DRIVES between cases).
-    static void Reload();
+    // Builds Current() from the environment; start-up calls it before anything runs. A malformed
+    // QUORVEX_DRIVES is refused with one message (through Messages()) naming the entry, leaves
+    // the table empty and gives false: the caller stops rather than test other drives.
+    static bool Reload();
 
-    // Parses a QUORVEX_DRIVES value; on a malformed value returns false and sets strError.
+    // Parses a QUORVEX_DRIVES value, blanks around letters and roots trimmed; on a malformed
+    // value returns false and sets strError.
     static bool Parse(const std::string& value, DriveTable& table, std::string& strError);
     // The system's table: home as 'c', then the block-device filesystems.
     static DriveTable FromSystem();

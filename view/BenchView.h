@@ -9,11 +9,11 @@
 #include <string>
 
 #include "document/BenchDoc.h"
+#include "engine/BenchRun.h"
 
 class QPainter;
 class QPixmap;
 class QPrinter;
-class CBenchRun;
 class CStopDlg;
 class CTestFile;
 class Clock;
@@ -94,6 +94,9 @@ public:
     void OnStart();
     void WriteLogMessage(const char* pszMessage);   // UTF-8
     void WriteErrorDump();                          // the comparison error table
+    // After the save that a batch run asked for: logs how the item ended, and gives up unsaved
+    // results, since nobody is there to be asked about them. True when the item counts as run.
+    bool OnBatchSaved(bool bSaved);
     // Seams for tests: the clock that the run and the log read (not owned; nullptr: the wall
     // clock), and the drive's sector-size lookup (an empty one restores it).
     void SetClock(Clock* pClock);
@@ -151,4 +154,5 @@ private:
     std::unique_ptr<QtEventPump> m_pPump;      // keeps the window alive during a run
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes
     bool m_bHistoryFailureTold = false;
+    RunEnd m_runEnd = RunEnd::IoFailed;        // how the last batch run ended; nothing ran counts as failed
 };

@@ -50,8 +50,9 @@ public:
             m_view.m_pStopDlg->done(IDCANCEL);
     }
     void SetModifiedFlag() override { m_view.GetDocument()->SetModifiedFlag(true); }
-    void PostSaveAndExit() override
+    void PostSaveAndExit(RunEnd end) override
     {
+        m_view.m_runEnd = end;
         m_view.PostCommand(ID_FILE_SAVE);
         m_view.PostCommand(ID_APP_EXIT);
     }
@@ -170,6 +171,17 @@ void CBenchView::SetSectorSizeLookup(std::function<uint32_t(const std::string& s
 void CBenchView::WriteLogMessage(const char* pszMessage)
 {
     WriteLogEntry(LogMessageEntry(m_pRun->GetClock().Seconds(), m_pDocument->GetTitle(), pszMessage));
+}
+
+bool CBenchView::OnBatchSaved(bool bSaved)
+{
+    if (!bSaved) {
+        WriteLogMessage("保存文档失败.");
+        m_pDocument->SetModifiedFlag(false);
+    } else if (m_runEnd == RunEnd::Completed) {
+        WriteLogMessage("已顺利完成测试.");
+    }
+    return bSaved && m_runEnd != RunEnd::IoFailed;
 }
 
 void CBenchView::WriteErrorDump()

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/QuorvexApp.h"
 #include "document/BenchDoc.h"
@@ -84,6 +86,38 @@ TEST_F(ScriptRun, CancelEndsTheScriptAfterTheItemInWhichItWasPressed)
     const QString strLog = Log("two.log");
     EXPECT_TRUE(strLog.contains("正在运行 first.bmk....\r\n用户已停止测试.\r")) << strLog.toStdString();
     EXPECT_FALSE(strLog.contains("second.bmk")) << strLog.toStdString();
+}
+
+// Each is refused at once with one message that names it, and nothing runs.
+TEST_F(ScriptRun, WhatIsNoScriptIsRefusedAtOnce)
+{
+    ASSERT_EQ(mkfifo(m_env.File("fifo.txt").toLocal8Bit().constData(), 0600), 0);
+    QDir().mkdir(m_env.File("folder.txt"));
+    // Saved as "Unicode" by some editors: UTF-16 with its byte-order mark.
+    QFile utf16(m_env.File("utf16.txt"));
+    ASSERT_TRUE(utf16.open(QIODevice::WriteOnly));
+    utf16.write("\xff\xfe" "a\0.\0b\0m\0k\0\r\0\n\0", 16);
+    utf16.close();
+    const struct {
+        QString strPath;
+        std::string strMessage;
+    } aCases[] = {
+        {m_env.File("fifo.txt"), "无法打开 " + m_env.File("fifo.txt").toStdString() + ".\na FIFO, not a regular file"},
+        {"/dev/zero", "无法打开 /dev/zero.\na character device, not a regular file"},
+        {m_env.File("folder.txt"), "无法打开 " + m_env.File("folder.txt").toStdString() + ".\na folder, not a regular file"},
+        {m_env.File("utf16.txt"), "脚本 " + m_env.File("utf16.txt").toStdString() + " 不是 UTF-8 文本."},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.strPath.toStdString());
+        m_env.m_messages.m_aEntries.clear();
+        QElapsedTimer timer;
+        timer.start();
+        CQuorvexApp app;
+        EXPECT_EQ(app.RunScript(c.strPath), 1);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_EQ(m_env.m_messages.Texts(), std::vector<std::string>{c.strMessage});
+    }
+    EXPECT_TRUE(QDir(m_env.File("")).entryList({"*.log"}).isEmpty());
 }
 
 } // namespace

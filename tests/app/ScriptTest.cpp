@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
@@ -27,33 +26,14 @@ TEST(Script, TextBecomesTheListOfDocumentNames)
         {"no name at all", "hello", {}},
         {"empty", "", {}},
         {"only line ends", "\r\n\n\r", {}},
-        {"lower case", "Data/Run1.BMK\r\nC.TsT", {"data/run1.bmk", "c.tst"}},
-        {"lower case before the ending is sought", "A.BMK\r\nNOTES", {"a.bmk"}},
+        {"names kept as written", "Data/Run1.BMK\r\nC.TsT", {"Data/Run1.BMK", "C.TsT"}},
+        {"ending sought in any case", "A.BMK\r\nNOTES", {"A.BMK"}},
         {"blanks inside a name kept", "my run.bmk", {"my run.bmk"}},
-        {"non-ASCII names", "Ärger/测试.BMK", {"ärger/测试.bmk"}},
+        {"non-ASCII names", "Ärger/测试.BMK", {"Ärger/测试.BMK"}},
         {"names without a dot", "xbmk\r\nytst", {"xbmk", "ytst"}},
     };
     for (const ScriptCase& c : cases)
-        EXPECT_EQ(ScriptItems(c.text), c.items) << c.pszWhat;
-}
-
-QStringList ReadScriptText(const QByteArray& text)
-{
-    QBuffer buffer;
-    buffer.setData(text);
-    buffer.open(QIODevice::ReadOnly);
-    return ReadScript(buffer);
-}
-
-TEST(Script, OnlyTheFirst4999BytesAreRead)
-{
-    const QByteArray line = "abcdef.bmk\r\n";   // 12 bytes: the 417th line is cut after "abcdef."
-    const QByteArray text = line.repeated(500);
-    EXPECT_EQ(ReadScriptText(text).size(), (MAX_SCRIPT_BYTES / line.size()));
-
-    const QByteArray filler(MAX_SCRIPT_BYTES - 7, ' ');
-    EXPECT_EQ(ReadScriptText(filler + "end.bmk\r\nnext.bmk"), QStringList{"end.bmk"});
-    EXPECT_EQ(ReadScriptText(filler + "\r\nlate.bmk"), QStringList{});
+        EXPECT_EQ(ScriptItems(QString::fromUtf8(c.text)), c.items) << c.pszWhat;
 }
 
 TEST(Script, RelativeNamesAreTakenFromTheProgramsFolder)
@@ -76,6 +56,10 @@ TEST(Script, LogIsNamedAfterTheScriptsFileName)
         {"../../tmp/x/nightly", "../../tmp/x/nightly", "nightly"},
         {"/srv/jobs/run.txt", "/srv/jobs/run.txt", "run.txt"},
         {"-p jobs/run.txt", "jobs/run.txt", "-p run.txt"},
+        // Beside its documents, a script named like its log would be appended to.
+        {"nightly.log", "nightly.log", "nightly.log.log"},
+        {"/p jobs/weekly.log", "jobs/weekly.log", "/p weekly.log.log"},
+        {"nightly.LOG", "nightly.LOG", "nightly.LOG"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BatchLogName(c.pszCommandLine, c.pszName), c.pszLogName) << c.pszCommandLine;

@@ -2,12 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sys/resource.h>
+#include <thread>
 #include <vector>
 
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
 #include "tests/e2e/BatchWorkspace.h"
+#include "tests/support/FullFileSystem.h"
 
 namespace {
 
@@ -170,20 +177,141 @@ TEST(BatchRun, TestFileThatCannotBeCreatedIsLoggedAndTheScriptGoesOn)
     EXPECT_EQ(entries[1], (LogEntry{"good.bmk", DONE}));
 }
 
-BatchWorkspace& g_upperCaseName = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+BatchWorkspace& g_namesAsWritten = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("Data/Run1.BMK", BatchWorkspace::ShortRecord());
+    ws.WriteDocument("Ärger.bmk", BatchWorkspace::ShortRecord());
+    // What folding the name to lower case would have opened instead.
     ws.WriteDocument("data/run1.bmk", BatchWorkspace::ShortRecord());
-    ws.WriteFile("Jobs.TXT", "Data/Run1.BMK\r\n");
+    ws.WriteFile("Jobs.TXT", "Data/Run1.BMK\r\nÄrger.bmk\r\n");
     return QStringList{ws.ScriptArgument("Jobs.TXT")};
 });
 
-TEST(BatchRun, NamesAreOpenedInLowerCase)
+TEST(BatchRun, NamesAreOpenedAsWritten)
 {
-    BatchWorkspace& ws = g_upperCaseName;
+    BatchWorkspace& ws = g_namesAsWritten;
+    const QByteArray decoyBefore = ws.ReadFile("data/run1.bmk");
     ws.Wait();
     ExpectFinished(ws, 0);
-    ExpectRated(ws, "data/run1.bmk");
+    ExpectRated(ws, "Data/Run1.BMK");
+    ExpectRated(ws, "Ärger.bmk");
+    EXPECT_EQ(ws.ReadFile("data/run1.bmk"), decoyBefore);
     // The script's name keeps its case in the log's name.
-    EXPECT_EQ(ReadLog(ws.Path("data/Jobs.log")), (std::vector<LogEntry>{{"run1.bmk", DONE}}));
+    EXPECT_EQ(ReadLog(ws.Path("Data/Jobs.log")), (std::vector<LogEntry>{{"Run1.BMK", DONE}}));
+}
+
+// Past the 4999 bytes that used to be read: the last name still runs.
+BatchWorkspace& g_longScript = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteDocument("b.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("long.txt", "a.bmk\r\n" + QByteArray(5990, '\n') + "b.bmk\r\n");
+    return QStringList{ws.ScriptArgument("long.txt")};
+});
+
+TEST(BatchRun, AScriptIsReadWholeUpToItsBound)
+{
+    BatchWorkspace& ws = g_longScript;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    ExpectRated(ws, "a.bmk");
+    ExpectRated(ws, "b.bmk");
+}
+
+BatchWorkspace& g_tooLongScript = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("huge.txt", "a.bmk\r\n" + QByteArray((1 << 20) - 6, ' '));
+    return QStringList{ws.ScriptArgument("huge.txt")};
+});
+
+TEST(BatchRun, AScriptPastItsBoundIsRefusedWhole)
+{
+    BatchWorkspace& ws = g_tooLongScript;
+    const QByteArray before = ws.ReadFile("a.bmk");
+    ws.Wait();
+    ExpectFinished(ws, 1);
+    EXPECT_TRUE(ws.Errors().contains(".txt.\nlarger than 1 MiB\n")) << ws.Errors().toStdString();
+    EXPECT_EQ(ws.ReadFile("a.bmk"), before);
+}
+
+// By the last-three-characters rule the log of "nightly.log" beside its documents would be
+// the script itself.
+BatchWorkspace& g_scriptNamedLikeItsLog = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("nightly.log", "a.bmk\r\n");
+    return QStringList{ws.ScriptArgument("nightly.log")};
+});
+
+TEST(BatchRun, AScriptNamedLikeItsLogLogsBesideIt)
+{
+    BatchWorkspace& ws = g_scriptNamedLikeItsLog;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    EXPECT_EQ(ws.ReadFile("nightly.log"), "a.bmk\r\n");
+    EXPECT_EQ(ReadLog(ws.Path("nightly.log.log")), (std::vector<LogEntry>{{"a.bmk", DONE}}));
+}
+
+// A write failure halfway through counts against the script even though its document is saved.
+// A file-size limit lowered during the run's first phase gives that failure; the program must
+// report it rather than die of SIGXFSZ.
+TEST(BatchRun, AWriteFailureInTheRunFailsTheScript)
+{
+    BatchWorkspace ws;
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("run.txt", "a.bmk\r\n");
+    ws.Start(QStringList{ws.ScriptArgument("run.txt")});
+    const pid_t pid = static_cast<pid_t>(ws.ProcessId());
+    ASSERT_GT(pid, 0);
+    // The test file is open (unnamed, in the drive's root) once its untimed first write is done.
+    const std::string strFdDir = "/proc/" + std::to_string(pid) + "/fd";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool bOpen = false;
+    while (!bOpen && std::chrono::steady_clock::now() < deadline) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(strFdDir, ec)) {
+            std::error_code ecLink;
+            bOpen = bOpen || std::filesystem::read_symlink(entry.path(), ecLink).string().rfind(ws.DriveRoot() + "/", 0) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(bOpen);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const rlimit limit{4096, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+    ws.Wait();
+    ExpectFinished(ws, 1);
+    const std::vector<LogEntry> entries = ReadLog(ws.Path("run.log"));
+    EXPECT_EQ(entries, (std::vector<LogEntry>{{"a.bmk", "写入文件出错, 代码 27 (0x0000001b)."}}));
+    ExpectNoTestFileLeft(ws);
+}
+
+// The small file system fills up after the document was written: its save must keep it whole.
+BatchWorkspace& g_fullAtSave = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    static FullFileSystem s_fs;
+    if (!s_fs.Mounted())
+        return QStringList{};
+    ByteWriter writer;
+    WriteBenchRecord(BatchWorkspace::ShortRecord(), writer);
+    std::ofstream(s_fs.File("full.bmk"), std::ios::binary) << writer.Bytes();
+    s_fs.Fill();
+    ws.WriteFile("run.txt", QByteArray::fromStdString(s_fs.File("full.bmk") + "\r\n"));
+    ws.WriteFile("before.bmk", QByteArray::fromStdString(writer.Bytes()));
+    return QStringList{ws.ScriptArgument("run.txt")};
+});
+
+TEST(BatchRun, AFailedSaveKeepsTheDocumentAndFailsTheScript)
+{
+    BatchWorkspace& ws = g_fullAtSave;
+    ws.Wait();
+    if (ws.ReadFile("before.bmk").isEmpty())
+        GTEST_SKIP() << FullFileSystem().Why();
+    ExpectFinished(ws, 1);
+    const std::string strErrors = ws.Errors().toStdString();
+    const size_t nAt = strErrors.find("quorvex: 保存文档失败.\n");
+    ASSERT_NE(nAt, std::string::npos) << strErrors;
+    EXPECT_NE(strErrors.find("full.bmk: No space left on device.", nAt), std::string::npos) << strErrors;
+    const std::string strDocument = ws.ReadFile("run.txt").trimmed().toStdString();
+    std::ifstream in(strDocument, std::ios::binary);
+    const std::string strNow((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(strNow, ws.ReadFile("before.bmk").toStdString());
 }
 
 BatchWorkspace& g_printed = ConcurrentScripts::Add([](BatchWorkspace& ws) {
@@ -235,15 +363,50 @@ BatchWorkspace& g_noNames = ConcurrentScripts::Add([](BatchWorkspace& ws) {
     return QStringList{ws.ScriptArgument("hello")};
 });
 
-TEST(BatchRun, ScriptWithoutADocumentNameRunsNothing)
+TEST(BatchRun, ScriptWithoutADocumentNameRunsNothingAndFails)
 {
     BatchWorkspace& ws = g_noNames;
     const QByteArray before = ws.ReadFile("hello.bmk");
     ws.Wait();
-    ExpectFinished(ws, 0);
-    EXPECT_EQ(ws.Errors().indexOf("quorvex: "), -1) << ws.Errors().toStdString();
+    ExpectFinished(ws, 1);
+    EXPECT_TRUE(ws.Errors().contains(QStringLiteral("没有列出任何文档.\n"))) << ws.Errors().toStdString();
     EXPECT_EQ(ws.ReadFile("hello.bmk"), before);
     EXPECT_TRUE(QDir(QString::fromStdString(ws.Path(""))).entryList({"*.log"}).isEmpty());
+}
+
+// A malformed drive table stops the program before the script's first document is opened.
+struct MalformedDrives {
+    const char* pszValue;
+    BatchWorkspace& ws;
+};
+
+BatchWorkspace& MalformedDrivesScript(const char* pszValue)
+{
+    return ConcurrentScripts::Add([pszValue](BatchWorkspace& ws) {
+        ws.SetDrives(pszValue);
+        ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+        ws.WriteFile("run.txt", "a.bmk\r\n");
+        return QStringList{ws.ScriptArgument("run.txt")};
+    });
+}
+
+const MalformedDrives g_aMalformedDrives[] = {
+    {"c=/a;c=/b", MalformedDrivesScript("c=/a;c=/b")},
+    {"c=", MalformedDrivesScript("c=")},
+    {"cc=/x", MalformedDrivesScript("cc=/x")},
+};
+
+TEST(BatchRun, MalformedDrivesStopBeforeAnythingRuns)
+{
+    for (const MalformedDrives& c : g_aMalformedDrives) {
+        SCOPED_TRACE(c.pszValue);
+        const QByteArray before = c.ws.ReadFile("a.bmk");
+        c.ws.Wait();
+        ExpectFinished(c.ws, 2);
+        EXPECT_TRUE(c.ws.Errors().startsWith("quorvex: QUORVEX_DRIVES: entry ")) << c.ws.Errors().toStdString();
+        EXPECT_EQ(c.ws.ReadFile("a.bmk"), before);
+        EXPECT_TRUE(QDir(QString::fromStdString(c.ws.Path(""))).entryList({"*.log"}).isEmpty());
+    }
 }
 
 BatchWorkspace& g_missingScript = ConcurrentScripts::Add([](BatchWorkspace& ws) {

@@ -22,6 +22,8 @@ public:
     std::string DriveRoot() const { return m_dir.File("drive"); }
     // One more drive for the program's table.
     void AddDrive(char chLetter, const std::string& strRoot);
+    // QUORVEX_DRIVES exactly as given, in place of the table.
+    void SetDrives(const std::string& strValue) { m_strDrives = strValue; }
 
     // A document of one transfer size (64 KB) over a 64 KB file, buffered and synchronous:
     // one write and one read phase, about 8 s.
@@ -43,6 +45,7 @@ public:
     void Start(const QStringList& arguments);
     void Wait();
     int ExitCode() const { return m_nExitCode; }
+    qint64 ProcessId() const { return m_pProcess ? m_pProcess->processId() : 0; }
     bool TimedOut() const { return m_bTimedOut; }
     // Standard error as text (messages and the program's diagnostics).
     const QString& Errors() const { return m_strErrors; }

@@ -35,7 +35,11 @@ public:
     void RestoreCursor() override { ++m_nCursorRestores; }
     void EndStopDialog() override { m_aTrace.push_back("end-dialog"); }
     void SetModifiedFlag() override { m_aTrace.push_back("modified"); }
-    void PostSaveAndExit() override { m_aTrace.push_back("save+exit"); }
+    void PostSaveAndExit(RunEnd end) override
+    {
+        const char* apszEnds[] = {"completed", "reported", "io-failed"};
+        m_aTrace.push_back(std::string("save+exit:") + apszEnds[static_cast<int>(end)]);
+    }
     void Show(std::string_view text, MessageIcon icon) override
     {
         m_aTrace.push_back((icon == MessageIcon::Stop ? "stop:" : "info:") + std::string(text));
@@ -331,16 +335,16 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
         {"compare, write error", false, true, false, Fault::WriteError, false, 0,
          {"stop:" + strWriteError, "end-dialog", "modified"}},
         {"batch continuous mismatch", true, true, true, Fault::Mismatch, false, 2,
-         {"end-dialog", "log:<dump>", "log:检测到错误, Quorvex 已停止测试.", "modified", "save+exit"}},
+         {"end-dialog", "log:<dump>", "log:检测到错误, Quorvex 已停止测试.", "modified", "save+exit:reported"}},
         {"batch mismatch", true, true, false, Fault::Mismatch, false, 2,
-         {"end-dialog", "log:<dump>", "modified", "save+exit"}},
+         {"end-dialog", "log:<dump>", "modified", "save+exit:reported"}},
         {"batch clean", true, false, false, Fault::None, false, 2,
-         {"end-dialog", "log:已顺利完成测试.", "modified", "save+exit"}},
+         {"end-dialog", "modified", "save+exit:completed"}},
         {"batch compare clean", true, true, false, Fault::None, false, 2,
-         {"end-dialog", "log:已顺利完成测试.", "modified", "save+exit"}},
-        {"batch cancelled", true, true, false, Fault::Stop, false, 1, {"log:用户已停止测试.", "modified", "save+exit"}},
+         {"end-dialog", "modified", "save+exit:completed"}},
+        {"batch cancelled", true, true, false, Fault::Stop, false, 1, {"log:用户已停止测试.", "modified", "save+exit:reported"}},
         {"batch write error", true, false, false, Fault::WriteError, false, 0,
-         {"log:" + strWriteError, "end-dialog", "modified", "save+exit"}},
+         {"log:" + strWriteError, "end-dialog", "modified", "save+exit:io-failed"}},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszName);

@@ -29,6 +29,8 @@ TEST(DriveTableTest, ParsesWellFormedValues)
         {"X=/mnt/usb/;C=/srv/bench", {"c=/srv/bench", "x=/mnt/usb"}},
         {"d=/;", {"d=/"}},
         {"e=/a b;;f=/c=d", {"e=/a b", "f=/c=d"}},
+        {" c=/srv", {"c=/srv"}},
+        {"c=/srv \t; x = /mnt/usb ;  ", {"c=/srv", "x=/mnt/usb"}},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pszValue);
@@ -53,6 +55,9 @@ TEST(DriveTableTest, RefusesMalformedEntriesNamingThem)
         {"c=relative", "\"c=relative\""},
         {"c=", "\"c=\""},                // empty path
         {"c=/a;C=/b", "\"C=/b\""},       // the same drive twice
+        {"c=/a;c=/b", "\"c=/b\""},
+        {"c= ", "\"c= \""},              // a blank path
+        {"cc=/x", "\"cc=/x\""},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pszValue);
@@ -65,12 +70,12 @@ TEST(DriveTableTest, RefusesMalformedEntriesNamingThem)
     }
 }
 
-// The environment replaces the table exactly; a bad value is refused once, with the system's table kept.
-TEST(DriveTableTest, EnvironmentReplacesOrFallsBack)
+// The environment replaces the table exactly; a bad value is refused once and leaves no drive at all.
+TEST(DriveTableTest, EnvironmentReplacesOrStops)
 {
     MessageRecorder messages;
     setenv("QUORVEX_DRIVES", "c=/srv/bench;x=/mnt/usb", 1);
-    DriveTable::Reload();
+    EXPECT_TRUE(DriveTable::Reload());
     EXPECT_EQ(Describe(DriveTable::Current()), (std::vector<std::string>{"c=/srv/bench", "x=/mnt/usb"}));
     ASSERT_NE(DriveTable::Current().Find('X'), nullptr);
     EXPECT_EQ(DriveTable::Current().Find('X')->strRoot, "/mnt/usb");
@@ -78,11 +83,12 @@ TEST(DriveTableTest, EnvironmentReplacesOrFallsBack)
     EXPECT_TRUE(messages.m_aEntries.empty());
 
     setenv("QUORVEX_DRIVES", "c=/srv/bench;x:/mnt/usb", 1);
-    DriveTable::Reload();
+    EXPECT_FALSE(DriveTable::Reload());
     ASSERT_EQ(messages.m_aEntries.size(), 1u);
-    EXPECT_NE(messages.m_aEntries[0].strText.find("x:/mnt/usb"), std::string::npos);
+    EXPECT_EQ(messages.m_aEntries[0].strText,
+              "QUORVEX_DRIVES: entry \"x:/mnt/usb\" refused (it has no '='); nothing is run.");
     EXPECT_EQ(messages.m_aEntries[0].icon, MessageIcon::Stop);
-    EXPECT_EQ(Describe(DriveTable::Current()), Describe(DriveTable::FromSystem()));
+    EXPECT_TRUE(DriveTable::Current().Entries().empty());
 
     unsetenv("QUORVEX_DRIVES");
     const std::string strHome = std::getenv("HOME") ? std::getenv("HOME") : "";

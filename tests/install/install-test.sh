@@ -60,5 +60,8 @@ for p in libqt6widgets6 qt6-qpa-plugins; do grep -q "$p" <<<"$depends" || fail "
 
 dpkg-deb -x "${debs[0]}" "$tmp/unpacked"
 : >"$tmp/empty.txt"
-QT_QPA_PLATFORM=offscreen "$tmp/unpacked/usr/bin/quorvex" "$tmp/empty.txt" || fail "the packaged program"
+# An empty script names no document: the program starts, says so and ends with status 1.
+status=0
+QT_QPA_PLATFORM=offscreen "$tmp/unpacked/usr/bin/quorvex" "$tmp/empty.txt" 2>"$tmp/run.err" || status=$?
+[ "$status" -eq 1 ] && grep -q '没有列出任何文档' "$tmp/run.err" || fail "the packaged program: $(cat "$tmp/run.err")"
 echo "installed ${#installed[@]} files; package $(basename "${debs[0]}") runs"
