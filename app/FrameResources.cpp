@@ -25,6 +25,7 @@ constexpr MENU_ITEM g_aViewMenu[] = {
     {ID_VIEW_TOOLBAR, "工具栏(&T)"},
     {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
     {ID_SCALE_FACTOR, "标度系数(&F)..."},
+    {ID_VIEW_DETAILS, "详细数据(&D)..."},
 };
 
 constexpr MENU_ITEM g_aHelpMenu[] = {
@@ -74,6 +75,7 @@ constexpr PROMPT g_aPrompts[] = {
     {ID_HELP, "显示当前任务或命令的帮助\n帮助"},
     {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n切换工具栏"},
     {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n切换状态栏"},
+    {ID_VIEW_DETAILS, "显示每个传输大小的速率, IOPS 和延迟\n详细数据"},
 };
 
 }

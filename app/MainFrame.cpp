@@ -240,6 +240,7 @@ void CMainFrame::OnCommand(int nID)
     case ID_FILE_PRINT_PREVIEW: m_pView->OnFilePrintPreview(); break;
     case ID_RESIZE_TO_FIT: m_pView->OnResizeToFit(); break;
     case ID_SCALE_FACTOR: m_pView->OnScaleFactor(); break;
+    case ID_VIEW_DETAILS: m_pView->OnViewDetails(); break;
     case IDC_START: m_pView->OnStart(); break;
     case ID_VIEW_TOOLBAR: OnBarCheck(m_wndToolBar); break;
     case ID_VIEW_STATUS_BAR: OnBarCheck(m_wndStatusBar); break;

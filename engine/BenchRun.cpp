@@ -101,7 +101,7 @@ bool CBenchRun::RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record
                 return true;
             }
             const uint32_t dwRate = HeldRate(figures.Rate());
-            host.UpdateMaxRate(dwRate);
+            host.UpdateMaxRate(figures.Rate());
             record.m_aFigures[record.m_wRateCount] = figures;
             record.m_dwRate[record.m_wRateCount] = dwRate;
             if (bWrite)

@@ -31,7 +31,7 @@ public:
     virtual std::string MinutesText() = 0;                   // the minutes edit, code page 936
     virtual void RedrawChart() = 0;
     virtual void ClearTable() = 0;                            // every label and number of the table
-    virtual void UpdateMaxRate(uint32_t dwRate) = 0;
+    virtual void UpdateMaxRate(uint64_t qwRate) = 0;          // the phase's rate in full, not held
     virtual void SetRowLabel(int nRow, int nSizeIndex) = 0;   // the size label of transfer-size index
     virtual void DrawRateBar(int nIndex) = 0;
     virtual void WriteLogMessage(const char* pszMessage) = 0;   // one message entry in the log

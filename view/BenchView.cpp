@@ -101,7 +101,12 @@ const ControlTemplate g_aResultsFooter[] = {
     {IDC_CHART, Kind::BlackFrame, "", 33, 143, 200, 138},
     {IDC_AXIS_FIRST, Kind::LabelCentre, "0", 26, 285, 14, 8},
 };
-const ControlTemplate g_aAxisCaption = {IDC_STATIC, Kind::Label, "传输速率 - MB / 秒", 89, 293, 84, 8};
+const ControlTemplate g_aAxisCaption = {IDC_AXIS_CAPTION, Kind::Label, "传输速率 - MB / 秒", 89, 293, 84, 8};
+// Beyond the template: the unit of each column of the table, right under it.
+const ControlTemplate g_aUnitLabels[] = {
+    {IDC_WRITE_UNIT, Kind::LabelRight, "", 229, 293, 33, 8},
+    {IDC_READ_UNIT, Kind::LabelRight, "", 261, 293, 33, 8},
+};
 
 // Six characters each, so that the sorted lists keep the order of the sizes.
 const char* const g_apszXferSizeItems[15] = {
@@ -275,6 +280,8 @@ void CBenchView::CreateControls()
         create({IDC_AXIS_FIRST + k, Kind::LabelCentre, strLabel.c_str(), 24 + 20 * k, 285, 18, 8});
     }
     create(g_aAxisCaption);
+    for (const ControlTemplate& t : g_aUnitLabels)
+        create(t);
 
     for (const ControlTemplate& t : g_aSettingsControls)
         if (t.nBuddy != IDC_STATIC)

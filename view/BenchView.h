@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,7 @@ class QPainter;
 class QPixmap;
 class QPrinter;
 class CStopDlg;
+class CDetailsDlg;
 class CTestFile;
 class Clock;
 class QtEventPump;
@@ -27,6 +29,9 @@ struct CHART_LAYOUT {
 };
 
 extern const uint32_t g_adwFullScale[12];
+// The full scales offered: the table's twelve, then 5, 10, 20, 50 and 100 GB/s.
+constexpr int FULL_SCALE_CHOICES = 17;
+uint64_t FullScaleChoice(int i);
 extern const char* const g_apszXferSize[15];
 
 // What the view needs of the frame around it: commands posted to it (a queued call).
@@ -84,11 +89,17 @@ public:
     void DrawRateBar(int nIndex, QPainter* pDC);   // nullptr: repaint just that bar now
     void RedrawChart();
     void SetFullScale(uint64_t dwFullScale);
-    void UpdateMaxRate(uint32_t dwRate);
+    // A new rate in full; the record's m_dwMaxRate gets it held at 32 bits.
+    void UpdateMaxRate(uint64_t qwRate);
     void OnScaleFactor();
     void OnDraw(QPainter& dc, const QRect& rcClip);
     void UpdateResults();                           // the results steps of OnUpdate
-    void SetAxisLabels(uint64_t dwFullScale);       // the axis labels 1053..1063 only
+    void SetAxisLabels(uint64_t dwFullScale);       // the axis labels 1053..1063 and the caption only
+    // The largest rate shown, in full. It goes with the record's m_dwMaxRate: whoever starts the
+    // choice afresh (the run, an update, the scale dialog) clears that, and so this too.
+    void OnViewDetails();                           // 查看 → 详细数据, the details window
+    CDetailsDlg* GetDetailsDlg() const;             // null until first shown
+    uint64_t GetMaxRate() const { return m_pDocument->m_dwMaxRate ? m_qwMaxRate : 0; }
 
     // Run and log.
     void OnStart();
@@ -144,6 +155,16 @@ private:
     void FillDriveList();
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes
     bool m_bFitting = false;   // a resize to fit is in progress
+
+    // Chart and table (BenchViewChart.cpp).
+    // Writes the first nRows numbers of a column in the smallest unit, from the specified one
+    // up, in which all of them fit, and shows the unit under the column.
+    void ShowRateColumn(bool bRead, int nRows);
+    void SetRowToolTip(int nRow);   // the row's full figures
+    void RefreshDetails();          // the details window, when it is open
+    QPointer<CDetailsDlg> m_pDetails;
+    uint64_t m_qwMaxRate = 0;       // see GetMaxRate
+    uint32_t m_dwRateBase = 1000;   // the table counts thousands during a run, 1024s after an open
 
     // Run and log (BenchViewRun.cpp).
     class RunHost;

@@ -5,6 +5,8 @@
 #include <bit>
 
 #include "view/BenchView.h"
+#include "view/DetailsDlg.h"
+#include "view/FiguresText.h"
 #include "view/Resource.h"
 #include "view/ScaleDlg.h"
 #include "platform/MessageService.h"
@@ -26,22 +28,26 @@ const QColor kWrite(255, 0, 0);
 const QColor kRead(0, 128, 0);
 const QColor kGrid(0, 0, 255);
 
-// Rates above the last table entry (up to 4,294,967,295) still need a scale that holds them.
-constexpr uint64_t kFullScaleBeyondTable = 5000000000;
+// Full scales past the table's, for drives faster than 2 GB/s: RAM disks reach 100 GB/s.
+constexpr uint64_t kLargerFullScales[] = {5000000000, 10000000000, 20000000000, 50000000000, 100000000000};
+constexpr int kTableScales = std::size(g_adwFullScale);
+
+// From this full scale on the axis counts GB, so that its labels keep to three digits.
+constexpr uint64_t kAxisInGigabytesFrom = 10000000000;
 
 // Above this the rate and the scale are divided by 1000 before the bar length is worked out.
 constexpr uint32_t kScaleDownAbove = 2000000;
 
-uint64_t AutomaticFullScale(uint32_t dwRate)
+uint64_t AutomaticFullScale(uint64_t qwRate)
 {
-    for (uint32_t dwFullScale : g_adwFullScale)
-        if (dwFullScale >= dwRate)
-            return dwFullScale;
-    return kFullScaleBeyondTable;
+    for (int i = 0; i < FULL_SCALE_CHOICES; ++i)
+        if (FullScaleChoice(i) >= qwRate)
+            return FullScaleChoice(i);
+    return FullScaleChoice(FULL_SCALE_CHOICES - 1);   // the bars stop at the frame
 }
 
 // The rectangle of bar nIndex in the layout's coordinates; empty when it has no length.
-QRect RateBarRect(const CHART_LAYOUT& layout, int nIndex, uint32_t dwRate, uint64_t dwFullScale)
+QRect RateBarRect(const CHART_LAYOUT& layout, int nIndex, uint64_t dwRate, uint64_t dwFullScale)
 {
     const int nRow = nIndex / 2;
     uint16_t top = uint16_t(layout.yFirstBar + (layout.cyRows * nRow) / 14);
@@ -62,9 +68,39 @@ QRect RateBarRect(const CHART_LAYOUT& layout, int nIndex, uint32_t dwRate, uint6
     return QRect(QPoint(left, top), QPoint(end - layout.cxClip - 1, top + layout.cyBar - 1));
 }
 
-QString RateText(uint32_t dwRate, uint32_t dwUnit) { return QString::number(dwRate / dwUnit); }
+// A held rate's bar ends in a point: the true rate lies somewhere beyond it.
+void FillBar(QPainter& dc, const QRect& rcBar, const QColor& colour, bool bHeld)
+{
+    const int nTip = std::min(rcBar.height(), rcBar.width());
+    if (!bHeld || nTip < 2) {
+        dc.fillRect(rcBar, colour);
+        return;
+    }
+    const int x = rcBar.right() + 1 - nTip, top = rcBar.top(), bottom = rcBar.bottom() + 1;
+    dc.fillRect(QRect(rcBar.topLeft(), QPoint(x - 1, rcBar.bottom())), colour);
+    const QPointF aTip[] = {{double(x), double(top)}, {double(rcBar.right() + 1), (top + bottom) / 2.0},
+                            {double(x), double(bottom)}};
+    dc.save();
+    dc.setPen(Qt::NoPen);
+    dc.setBrush(colour);
+    dc.drawPolygon(aTip, 3);
+    dc.restore();
+}
+
+// The unit names of a column, by power: the specified unit first.
+QString UnitName(uint32_t dwBase, int nPower)
+{
+    static const char* const apszDecimal[] = {"KB/秒", "MB/秒", "GB/秒"};
+    static const char* const apszBinary[] = {"KiB/秒", "MiB/秒", "GiB/秒"};
+    return QString::fromUtf8((dwBase == 1024 ? apszBinary : apszDecimal)[nPower]);
+}
 
 } // namespace
+
+uint64_t FullScaleChoice(int i)
+{
+    return i < kTableScales ? g_adwFullScale[i] : kLargerFullScales[std::min(i - kTableScales, int(std::size(kLargerFullScales)) - 1)];
+}
 
 CHART_LAYOUT CBenchView::GetChartLayout() const
 {
@@ -98,18 +134,78 @@ CHART_LAYOUT CBenchView::GetChartLayout() const
 void CBenchView::DrawRateBar(int nIndex, QPainter* pDC)
 {
     const CBenchDoc* pDoc = GetDocument();
-    const uint32_t dwRate = pDoc->m_dwRate[nIndex];
-    const QRect rcBar = RateBarRect(pDC ? m_Layout : GetChartLayout(), nIndex, dwRate, m_dwFullScale);
+    const QRect rcBar = RateBarRect(pDC ? m_Layout : GetChartLayout(), nIndex, ShownRate(*pDoc, nIndex), m_dwFullScale);
     if (pDC) {
         if (!rcBar.isEmpty())
-            pDC->fillRect(rcBar, (nIndex & 1) ? kRead : kWrite);
+            FillBar(*pDC, rcBar, (nIndex & 1) ? kRead : kWrite, IsHeldRate(*pDoc, nIndex));
         return;
     }
     // Outside a paint: the number in thousands of bytes per second, and just this bar now.
-    const int nRow = nIndex / 2;
-    SetDlgItemText(((nIndex & 1) ? IDC_READ_RATE_FIRST : IDC_WRITE_RATE_FIRST) + nRow, RateText(dwRate, 1000));
+    m_dwRateBase = 1000;
+    ShowRateColumn(nIndex & 1, (pDoc->m_wRateCount + (nIndex & 1 ? 0 : 1)) / 2);
+    SetRowToolTip(nIndex / 2);
+    RefreshDetails();
     if (!rcBar.isEmpty())
         repaint(rcBar);
+}
+
+void CBenchView::OnViewDetails()
+{
+    if (!m_pDetails)
+        m_pDetails = new CDetailsDlg(this);
+    m_pDetails->Refresh(*GetDocument());
+    m_pDetails->show();
+    m_pDetails->raise();
+    m_pDetails->activateWindow();
+}
+
+CDetailsDlg* CBenchView::GetDetailsDlg() const { return m_pDetails; }
+
+void CBenchView::RefreshDetails()
+{
+    if (m_pDetails && m_pDetails->isVisible())
+        m_pDetails->Refresh(*GetDocument());
+}
+
+void CBenchView::ShowRateColumn(bool bRead, int nRows)
+{
+    const CBenchDoc* pDoc = GetDocument();
+    const int nFirstID = bRead ? IDC_READ_RATE_FIRST : IDC_WRITE_RATE_FIRST;
+    const int nRates = std::min<int>(pDoc->m_wRateCount, MAX_RATES);
+    const int nEnd = std::min(2 * nRows, MAX_RATES);
+    // The smallest unit, from the specified one up, in which every number of the column fits.
+    for (int nPower = 0; nPower < 3; ++nPower) {
+        uint64_t qwUnit = m_dwRateBase;
+        for (int k = 0; k < nPower; ++k)
+            qwUnit *= m_dwRateBase;
+        std::vector<QString> aTexts;
+        bool bFits = true;
+        for (int i = bRead ? 1 : 0; i < nEnd; i += 2) {
+            // Past the count only the stored number is there to show.
+            const uint64_t qwRate = i < nRates ? ShownRate(*pDoc, i) : pDoc->m_dwRate[i];
+            const bool bHeld = IsHeldRate(*pDoc, i);
+            const QString strText = (bHeld ? QStringLiteral("≥") : QString()) + QString::number(qwRate / qwUnit);
+            const QWidget* pCell = control(nFirstID + i / 2);
+            bFits = bFits && pCell->fontMetrics().horizontalAdvance(strText) <= pCell->contentsRect().width();
+            aTexts.push_back(strText);
+        }
+        if (!bFits && nPower < 2)
+            continue;
+        for (size_t r = 0; r < aTexts.size(); ++r)
+            SetDlgItemText(nFirstID + int(r), aTexts[r]);
+        SetDlgItemText(bRead ? IDC_READ_UNIT : IDC_WRITE_UNIT, UnitName(m_dwRateBase, nPower));
+        return;
+    }
+}
+
+void CBenchView::SetRowToolTip(int nRow)
+{
+    const CBenchDoc* pDoc = GetDocument();
+    QString strTip;
+    for (int i = 2 * nRow; i < std::min<int>(2 * nRow + 2, pDoc->m_wRateCount); ++i)
+        strTip += (strTip.isEmpty() ? QString() : QStringLiteral("\n")) + PhaseSummary(*pDoc, i);
+    for (int nFirstID : {IDC_ROW_LABEL_FIRST, IDC_WRITE_RATE_FIRST, IDC_READ_RATE_FIRST})
+        control(nFirstID + nRow)->setToolTip(strTip);
 }
 
 void CBenchView::RedrawChart()
@@ -128,6 +224,13 @@ void CBenchView::SetFullScale(uint64_t dwFullScale)
 
 void CBenchView::SetAxisLabels(uint64_t dwFullScale)
 {
+    const bool bGigabytes = dwFullScale >= kAxisInGigabytesFrom;
+    SetDlgItemText(IDC_AXIS_CAPTION, bGigabytes ? QStringLiteral("传输速率 - GB / 秒") : QStringLiteral("传输速率 - MB / 秒"));
+    if (bGigabytes) {
+        for (int k = 0; k <= 10; ++k)
+            SetDlgItemText(IDC_AXIS_FIRST + k, QString::number(k * (dwFullScale / 10000000000)));
+        return;
+    }
     // One tenth of the axis in hundredths of an MB per second.
     const uint64_t step = ((dwFullScale / 1000) * 100 / 1000) / 10;
     const int nDecimals = step >= 100 ? 0 : step >= 10 ? 1 : 2;
@@ -143,14 +246,15 @@ void CBenchView::SetAxisLabels(uint64_t dwFullScale)
     }
 }
 
-void CBenchView::UpdateMaxRate(uint32_t dwRate)
+void CBenchView::UpdateMaxRate(uint64_t qwRate)
 {
     CBenchDoc* pDoc = GetDocument();
-    if (dwRate <= pDoc->m_dwMaxRate)
+    if (qwRate <= GetMaxRate())
         return;
-    pDoc->m_dwMaxRate = dwRate;
+    m_qwMaxRate = qwRate;
+    pDoc->m_dwMaxRate = std::max(pDoc->m_dwMaxRate, HeldRate(qwRate));
     m_nScaleIndex = -1;
-    const uint64_t dwFullScale = AutomaticFullScale(dwRate);
+    const uint64_t dwFullScale = AutomaticFullScale(qwRate);
     if (dwFullScale != m_dwFullScale)
         SetFullScale(dwFullScale);
 }
@@ -162,17 +266,17 @@ void CBenchView::OnScaleFactor()
     dlg.m_nScale = m_nScaleIndex + 1;
     dlg.DoModal();   // on Cancel m_nScale keeps the current choice, which is applied again
 
-    const int i = dlg.m_nScale;
+    const int i = std::min(dlg.m_nScale, FULL_SCALE_CHOICES);
     if (i <= 0) {
-        const uint32_t dwMaxRate = pDoc->m_dwMaxRate;
+        const uint64_t qwMaxRate = GetMaxRate();
         pDoc->m_dwMaxRate = 0;
         m_nScaleIndex = -1;
-        UpdateMaxRate(dwMaxRate);
-    } else if (pDoc->m_dwMaxRate > g_adwFullScale[i - 1]) {
+        UpdateMaxRate(qwMaxRate);
+    } else if (GetMaxRate() > FullScaleChoice(i - 1)) {
         Messages().Show("对显示的数据所选择的标度太小.", MessageIcon::Exclamation);
     } else {
         m_nScaleIndex = i - 1;
-        SetFullScale(g_adwFullScale[i - 1]);
+        SetFullScale(FullScaleChoice(i - 1));
     }
 }
 
@@ -204,25 +308,33 @@ void CBenchView::UpdateResults()
 {
     CBenchDoc* pDoc = GetDocument();
     if (pDoc->m_wRateCount != 0) {
-        const uint32_t dwMaxRate = pDoc->m_dwMaxRate;
+        uint64_t qwMaxRate = pDoc->m_dwMaxRate;
+        if (pDoc->m_bFigures) {
+            qwMaxRate = 0;
+            for (int i = 0; i < std::min<int>(pDoc->m_wRateCount, MAX_RATES); ++i)
+                qwMaxRate = std::max(qwMaxRate, ShownRate(*pDoc, i));
+        }
         pDoc->m_dwMaxRate = 0;
-        UpdateMaxRate(dwMaxRate);
+        UpdateMaxRate(qwMaxRate);
     }
 
     const int nFirstSize = std::countr_zero(pDoc->m_wXferFrom);
     for (int r = 0; r < CHART_ROWS; ++r) {
-        QString strSize, strWrite, strRead;
-        if (2 * r < pDoc->m_wRateCount) {
-            // A first size outside the table leaves the label blank rather than reading past it.
-            if (nFirstSize + r < CHART_ROWS)
-                strSize = g_apszXferSize[nFirstSize + r];
-            strWrite = RateText(pDoc->m_dwRate[2 * r], 1024);
-            strRead = RateText(pDoc->m_dwRate[2 * r + 1], 1024);
-        }
+        QString strSize;
+        // A first size outside the table leaves the label blank rather than reading past it.
+        if (2 * r < pDoc->m_wRateCount && nFirstSize + r < CHART_ROWS)
+            strSize = g_apszXferSize[nFirstSize + r];
         SetDlgItemText(IDC_ROW_LABEL_FIRST + r, strSize);
-        SetDlgItemText(IDC_WRITE_RATE_FIRST + r, strWrite);
-        SetDlgItemText(IDC_READ_RATE_FIRST + r, strRead);
+        SetDlgItemText(IDC_WRITE_RATE_FIRST + r, QString());
+        SetDlgItemText(IDC_READ_RATE_FIRST + r, QString());
+        SetRowToolTip(r);
     }
+    // A row with a write rate only shows both numbers, as it always has.
+    const int nRows = (std::min<int>(pDoc->m_wRateCount, MAX_RATES) + 1) / 2;
+    m_dwRateBase = 1024;
+    ShowRateColumn(false, nRows);
+    ShowRateColumn(true, nRows);
+    RefreshDetails();
 
     update(QRect(m_Layout.x, m_Layout.y, m_Layout.cx, m_Layout.cy));
 }

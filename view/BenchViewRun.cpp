@@ -30,7 +30,7 @@ public:
             for (int nFirst : {IDC_ROW_LABEL_FIRST, IDC_WRITE_RATE_FIRST, IDC_READ_RATE_FIRST})
                 m_view.SetDlgItemText(nFirst + nRow, QString());
     }
-    void UpdateMaxRate(uint32_t dwRate) override { m_view.UpdateMaxRate(dwRate); }
+    void UpdateMaxRate(uint64_t qwRate) override { m_view.UpdateMaxRate(qwRate); }
     void SetRowLabel(int nRow, int nSizeIndex) override
     {
         m_view.SetDlgItemText(IDC_ROW_LABEL_FIRST + nRow, QString::fromLatin1(g_apszXferSize[nSizeIndex]));

@@ -51,6 +51,9 @@ constexpr int IDC_ROW_LABEL_FIRST = 1100;  // 1100 + r
 constexpr int IDC_WRITE_RATE_FIRST = 1200; // 1200 + r
 constexpr int IDC_READ_RATE_FIRST = 1300;  // 1300 + r
 constexpr int CHART_ROWS = 15;
+constexpr int IDC_AXIS_CAPTION = 1401;     // "传输速率 - MB / 秒", in GB past 5 GB/s
+constexpr int IDC_WRITE_UNIT = 1402;       // the unit under each column of the table
+constexpr int IDC_READ_UNIT = 1403;
 
 // Dialog controls.
 constexpr int IDC_SCALE_LIST = 1066;
@@ -60,6 +63,7 @@ constexpr int IDC_LOG_TO_FILE = 1068;
 // Commands.
 constexpr int ID_SCALE_FACTOR = 32773;
 constexpr int ID_RESIZE_TO_FIT = 32778;
+constexpr int ID_VIEW_DETAILS = 32801;     // the details window
 constexpr int ID_FILE_NEW = 57600;
 constexpr int ID_FILE_OPEN = 57601;
 constexpr int ID_FILE_CLOSE = 57602;

@@ -7,8 +7,8 @@ class CBenchDoc;
 class QComboBox;
 class QPushButton;
 
-// The scale dialog (template 130): the chart's full scale, automatic or one of the first
-// nine entries of g_adwFullScale. List index i >= 1 stands for g_adwFullScale[i - 1].
+// The scale dialog (template 130): the chart's full scale, automatic or one of the full scales
+// from 0.5 MB/s to 100 GB/s. List index i >= 1 stands for FullScaleChoice(i - 1).
 class CScaleDlg : public QDialog {
     Q_OBJECT
 public:

@@ -26,7 +26,7 @@ public:
     std::string MinutesText() override { ++m_nMinutesReads; return m_strMinutes; }
     void RedrawChart() override { ++m_nPasses; }
     void ClearTable() override { ++m_nTableClears; m_labels.clear(); m_aBars.clear(); }
-    void UpdateMaxRate(uint32_t dwRate) override { m_aMaxRates.push_back(dwRate); }
+    void UpdateMaxRate(uint64_t qwRate) override { m_aMaxRates.push_back(qwRate); }
     void SetRowLabel(int nRow, int nSizeIndex) override { m_labels[nRow] = nSizeIndex; }
     void DrawRateBar(int nIndex) override { m_aBars.push_back(nIndex); }
     void WriteLogMessage(const char* pszMessage) override { m_aTrace.push_back("log:" + std::string(pszMessage)); }
@@ -62,7 +62,7 @@ public:
     int m_nMinutesReads = 0, m_nPasses = 0, m_nTableClears = 0, m_nCursorRestores = 0;
     std::map<int, int> m_labels;   // row -> transfer-size index
     std::vector<int> m_aBars;
-    std::vector<uint32_t> m_aMaxRates;
+    std::vector<uint64_t> m_aMaxRates;
     std::vector<std::string> m_aTrace;
 };
 

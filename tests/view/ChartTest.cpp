@@ -2,6 +2,8 @@
 // and the scale dialog.
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -18,6 +20,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempDir.h"
 #include "view/BenchView.h"
+#include "view/DetailsDlg.h"
 #include "view/Resource.h"
 #include "view/ScaleDlg.h"
 
@@ -191,16 +194,28 @@ TEST_F(ChartTest, OddRateCountShowsTheLastWriteBarOnly)
     EXPECT_EQ(img.pixel(Layout().x + 1, BarMidY(3)), kWhite);
 }
 
-TEST_F(ChartTest, RatesBeyondTheTableGetAFiveThousandMbScaleAndStayInsideTheFrame)
+// A file without full figures holds rates at 4294967295: they read as "at least", in the
+// table and in the bar, which ends in a point instead of a square end.
+TEST_F(ChartTest, HeldRatesOfAnOldFileReadAsAtLeastOnAFiveThousandMbScale)
 {
     LoadResults(1, {4294967295u, 2225000000u});
     EXPECT_EQ(m_pView->m_dwFullScale, 5000000000u);
     EXPECT_EQ(AxisLabels(),
               QStringList({"0", "500", "1000", "1500", "2000", "2500", "3000", "3500", "4000", "4500", "5000"}));
+    EXPECT_TRUE(Text(IDC_WRITE_RATE_FIRST) == "≥4194303" || Text(IDC_WRITE_RATE_FIRST) == "≥4095")
+        << Text(IDC_WRITE_RATE_FIRST).toStdString();
+    EXPECT_EQ(Text(IDC_WRITE_UNIT), Text(IDC_WRITE_RATE_FIRST) == "≥4095" ? "MiB/秒" : "KiB/秒");
+    EXPECT_FALSE(Text(IDC_READ_RATE_FIRST).startsWith("≥"));
+    EXPECT_TRUE(m_pView->control(IDC_WRITE_RATE_FIRST)->toolTip().contains("≥4295.0 MB/秒"));
+
     const QImage img = Grab();
     const CHART_LAYOUT& l = Layout();
-    EXPECT_EQ(BarEnd(img, 0), l.x + l.cx * 4294967 / 5000000);
+    const int nEnd = l.x + l.cx * 4294967 / 5000000;
+    EXPECT_NEAR(BarEnd(img, 0), nEnd, 1);
     EXPECT_LT(BarEnd(img, 0), l.x + l.cx - 1);
+    const int nTopEnd = RunEnd(img, l.x + 1, BarMidY(0) - l.cyBar / 2, kRed);
+    EXPECT_LT(nTopEnd, nEnd - l.cyBar / 3) << "the bar's end is pointed";
+    EXPECT_EQ(RunEnd(img, l.x + 1, BarMidY(1) - l.cyBar / 2, kGreen), BarEnd(img, 1)) << "a measured bar ends square";
 }
 
 TEST_F(ChartTest, StoredRateAboveTheStoredLargestStaysInsideTheFrame)
@@ -414,3 +429,168 @@ TEST_F(ChartTest, BarsDrawnDuringARunLandInPlaceWhenTheFormIsScrolled)
 }
 
 } // namespace
+
+namespace {
+
+// A cell's number times the unit under its column: what the table says the rate is.
+uint64_t CellRate(const QString& strCell, const QString& strUnit)
+{
+    const uint64_t qwBase = strUnit.contains("i") ? 1024 : 1000;
+    const int nPower = strUnit.startsWith("K") ? 1 : strUnit.startsWith("M") ? 2 : 3;
+    uint64_t qwUnit = 1;
+    for (int k = 0; k < nPower; ++k)
+        qwUnit *= qwBase;
+    return strCell.toULongLong() * qwUnit;
+}
+
+} // namespace
+
+// With full figures the table and the chart show true rates past 4 GB/s: a column that no
+// longer fits in its unit switches to a larger one as a whole, and says so under it.
+TEST_F(ChartTest, FullFiguresShowTrueRatesPastThirtyTwoBits)
+{
+    const uint64_t aqwRates[] = {51200000, 60000000, 9000000000, 20000000000};
+    m_doc.m_wXferFrom = 8192;   // 4096 KB and 8192 KB
+    m_doc.m_wRateCount = 4;
+    m_doc.m_bFigures = true;
+    for (int i = 0; i < 4; ++i) {
+        m_doc.m_aFigures[i].dwHundredths = 400;
+        m_doc.m_aFigures[i].qwBytes = aqwRates[i] * 4;
+        m_doc.m_aFigures[i].qwRequests = 1000;
+        m_doc.m_dwRate[i] = HeldRate(aqwRates[i]);
+    }
+    m_doc.m_dwMaxRate = UINT32_MAX;
+    m_pView->OnUpdate();
+
+    EXPECT_EQ(m_pView->m_dwFullScale, 20000000000u);
+    EXPECT_EQ(AxisLabels(), QStringList({"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20"}));
+    EXPECT_EQ(Text(IDC_AXIS_CAPTION), "传输速率 - GB / 秒");
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QString strCell = Text(((i & 1) ? IDC_READ_RATE_FIRST : IDC_WRITE_RATE_FIRST) + i / 2);
+        const QString strUnit = Text((i & 1) ? IDC_READ_UNIT : IDC_WRITE_UNIT);
+        EXPECT_FALSE(strCell.startsWith("≥"));
+        const uint64_t qwShown = CellRate(strCell, strUnit);
+        EXPECT_LE(qwShown, aqwRates[i]);
+        EXPECT_GT(qwShown * 1.01 + 1048576, aqwRates[i]) << strCell.toStdString() << " " << strUnit.toStdString();
+        const QLabel* pCell = m_pView->findChild<QLabel*>(QString::number(((i & 1) ? IDC_READ_RATE_FIRST : IDC_WRITE_RATE_FIRST) + i / 2));
+        EXPECT_LE(pCell->fontMetrics().horizontalAdvance(strCell), pCell->contentsRect().width()) << "nothing is cut";
+    }
+    EXPECT_EQ(Text(IDC_READ_UNIT), "MiB/秒") << "20,000,000,000 has too many digits in KiB";
+    EXPECT_EQ(Text(IDC_READ_RATE_FIRST), "57") << "the whole column switches";
+    EXPECT_TRUE(m_pView->control(IDC_READ_RATE_FIRST + 1)->toolTip().contains("读取 20000.0 MB/秒, 250 IOPS"));
+
+    const QImage img = Grab();
+    const CHART_LAYOUT& l = Layout();
+    EXPECT_EQ(BarEnd(img, 2), l.x + int(uint64_t(l.cx) * 9000000 / 20000000));
+    EXPECT_EQ(BarEnd(img, 3), l.x + l.cx - 1) << "the 20 GB/s bar reaches the frame's right border";
+
+    // Saved without the figures the same numbers are the held 32-bit rates again.
+    m_doc.m_bFigures = false;
+    m_pView->OnUpdate();
+    EXPECT_EQ(m_pView->m_dwFullScale, 5000000000u);
+    EXPECT_TRUE(Text(IDC_READ_RATE_FIRST + 1).startsWith("≥"));
+}
+
+TEST_F(ChartTest, AutomaticAndChosenScalesGoOnToOneHundredGigabytes)
+{
+    const struct {
+        uint64_t qwRate;
+        uint64_t qwFullScale;
+    } aCases[] = {
+        {4294967296, 5000000000}, {5000000001, 10000000000}, {19000000000, 20000000000},
+        {50000000000, 50000000000}, {99000000000, 100000000000}, {300000000000, 100000000000},
+    };
+    for (const auto& c : aCases) {
+        m_doc.m_dwMaxRate = 0;
+        m_pView->UpdateMaxRate(c.qwRate);
+        EXPECT_EQ(m_pView->m_dwFullScale, c.qwFullScale) << c.qwRate;
+        EXPECT_EQ(m_doc.m_dwMaxRate, UINT32_MAX);
+    }
+    EXPECT_EQ(AxisLabels().last(), "100");
+
+    m_doc.m_dwMaxRate = 0;
+    m_pView->UpdateMaxRate(9000000000);
+    QStringList items;
+    int nPick = 0;
+    CScaleDlg::SetModalLoop([&](CScaleDlg& dlg) {
+        items.clear();
+        for (int i = 0; i < dlg.ScaleList()->count(); ++i)
+            items << dlg.ScaleList()->itemText(i);
+        dlg.ScaleList()->setCurrentIndex(nPick);
+        dlg.OkButton()->click();
+        return dlg.result();
+    });
+    nPick = 13;   // "5000": too small for 9 GB/s
+    m_pView->OnScaleFactor();
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::string>{"对显示的数据所选择的标度太小."});
+    nPick = 17;   // "100000"
+    m_pView->OnScaleFactor();
+    CScaleDlg::SetModalLoop({});
+    EXPECT_EQ(items.mid(9), QStringList({"200", "500", "1000", "2000", "5000", "10000", "20000", "50000", "100000"}));
+    EXPECT_EQ(m_pView->m_dwFullScale, 100000000000u);
+    EXPECT_EQ(AxisLabels(), QStringList({"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}));
+}
+
+// During a run the numbers are thousands; a rate too wide for its cell moves its whole
+// column, the numbers drawn before included, to MB.
+TEST_F(ChartTest, ColumnSwitchesUnitAsAWholeDuringARun)
+{
+    m_doc.m_wXferFrom = 1;
+    m_doc.m_wRateCount = 0;
+    m_doc.m_dwMaxRate = 0;
+    m_doc.m_bFigures = true;
+    const uint64_t aqwRates[] = {51200000, 51200000, 80000000000, 51200000};
+    for (uint64_t qwRate : aqwRates) {
+        PhaseFigures& f = m_doc.m_aFigures[m_doc.m_wRateCount];
+        f.qwBytes = qwRate;
+        f.dwHundredths = 100;
+        m_pView->UpdateMaxRate(qwRate);
+        m_doc.m_dwRate[m_doc.m_wRateCount++] = HeldRate(qwRate);
+        m_pView->DrawRateBar(m_doc.m_wRateCount - 1, nullptr);
+        if (m_doc.m_wRateCount == 2) {
+            EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST), "51200");
+            EXPECT_EQ(Text(IDC_WRITE_UNIT), "KB/秒");
+        }
+    }
+    EXPECT_EQ(Text(IDC_WRITE_UNIT), "MB/秒");
+    EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST), "51");
+    EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST + 1), "80000");
+    EXPECT_EQ(Text(IDC_READ_UNIT), "KB/秒");
+    EXPECT_EQ(Text(IDC_READ_RATE_FIRST + 1), "51200");
+    EXPECT_EQ(m_pView->m_dwFullScale, 100000000000u);
+}
+
+TEST_F(ChartTest, DetailsWindowListsEveryPhaseAndFollowsTheDocument)
+{
+    m_doc.m_wXferFrom = 8192;
+    m_doc.m_wRateCount = 2;
+    m_doc.m_bFigures = true;
+    m_doc.m_aFigures[0] = {36000000000, 3000, 400, 1500, 2900000, 2800000, 5100000, 7000000, 9100000};
+    m_doc.m_aFigures[1] = {44000000000, 5000, 400, 0, 0, 0, 0, 0, 0};
+    m_doc.m_dwRate[0] = m_doc.m_dwRate[1] = UINT32_MAX;
+    m_doc.m_Context.strFileSystem = "tmpfs";
+    m_doc.m_Context.strEngine = "io_uring";
+    m_pView->OnUpdate();
+    m_pView->OnViewDetails();
+
+    CDetailsDlg* pDetails = m_pView->GetDetailsDlg();
+    ASSERT_TRUE(pDetails && pDetails->isVisible());
+    QTableWidget* pTable = pDetails->Table();
+    ASSERT_EQ(pTable->rowCount(), 2);
+    const auto row = [pTable](int r) {
+        QStringList cells;
+        for (int c = 0; c < pTable->columnCount(); ++c)
+            cells << pTable->item(r, c)->text();
+        return cells;
+    };
+    EXPECT_EQ(row(0), QStringList({"4096.0", "写入", "9000.0", "750", "2900.0", "2800.0", "5100.0", "7000.0", "9100.0", "1500"}));
+    EXPECT_EQ(row(1), QStringList({"4096.0", "读取", "11000.0", "1250", "", "", "", "", "", "0"})) << "no latencies recorded";
+    EXPECT_TRUE(pDetails->Context()->text().contains("tmpfs, 无块设备, io_uring")) << pDetails->Context()->text().toStdString();
+
+    // An old file's rates: held, marked, and nothing else known.
+    m_doc.m_bFigures = false;
+    m_pView->OnUpdate();
+    EXPECT_EQ(row(0).mid(0, 4), QStringList({"4096.0", "写入", "≥4295.0", ""}));
+    EXPECT_TRUE(pDetails->Context()->text().contains("32 位"));
+}

@@ -1,0 +1,101 @@
+#include "view/FiguresText.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "view/BenchView.h"
+#include "view/Resource.h"
+
+namespace {
+
+QString Micros(uint64_t qwNanos) { return QString::number(double(qwNanos) / 1000.0, 'f', 1); }
+
+QString MegaBytes(uint64_t qwRate, bool bHeld)
+{
+    return (bHeld ? QStringLiteral("≥") : QString()) + QString::number(double(qwRate) / 1e6, 'f', 1);
+}
+
+QString PhaseName(int i) { return i & 1 ? QStringLiteral("读取") : QStringLiteral("写入"); }
+
+QString SizeLabel(const BenchRecord& record, int i)
+{
+    const int nFirst = record.m_wXferFrom ? std::countr_zero(record.m_wXferFrom) : 0;
+    const int nIndex = nFirst + i / 2;
+    return nIndex < CHART_ROWS ? QString::fromLatin1(g_apszXferSize[nIndex]) : QString();
+}
+
+} // namespace
+
+uint64_t ShownRate(const BenchRecord& record, int i)
+{
+    return record.m_bFigures ? record.m_aFigures[i].Rate() : record.m_dwRate[i];
+}
+
+bool IsHeldRate(const BenchRecord& record, int i) { return !record.m_bFigures && record.m_dwRate[i] == UINT32_MAX; }
+
+QString PhaseSummary(const BenchRecord& record, int i)
+{
+    QString strLine = PhaseName(i) + ' ' + MegaBytes(ShownRate(record, i), IsHeldRate(record, i)) + QStringLiteral(" MB/秒");
+    if (!record.m_bFigures)
+        return strLine;
+    const PhaseFigures& f = record.m_aFigures[i];
+    strLine += QStringLiteral(", %1 IOPS").arg(QString::number(f.Iops(), 'f', 0));
+    if (f.qwSamples != 0)
+        strLine += QStringLiteral(", 平均 %1, p50 %2, p99 %3, p99.9 %4, 最大 %5 µs")
+                       .arg(Micros(f.qwMeanNs), Micros(f.qwP50Ns), Micros(f.qwP99Ns), Micros(f.qwP999Ns), Micros(f.qwMaxNs));
+    return strLine;
+}
+
+QStringList DetailsHeader()
+{
+    return {QStringLiteral("大小 KB"), QStringLiteral("阶段"),    QStringLiteral("MB/秒"),      QStringLiteral("IOPS"),
+            QStringLiteral("平均 µs"), QStringLiteral("p50 µs"), QStringLiteral("p99 µs"),     QStringLiteral("p99.9 µs"),
+            QStringLiteral("最大 µs"), QStringLiteral("样本")};
+}
+
+std::vector<QStringList> DetailsRows(const BenchRecord& record)
+{
+    std::vector<QStringList> aRows;
+    const int nCount = std::min<int>(record.m_wRateCount, MAX_RATES);
+    for (int i = 0; i < nCount; ++i) {
+        QStringList row{SizeLabel(record, i), PhaseName(i), MegaBytes(ShownRate(record, i), IsHeldRate(record, i))};
+        if (record.m_bFigures) {
+            const PhaseFigures& f = record.m_aFigures[i];
+            row << QString::number(f.Iops(), 'f', 0);
+            if (f.qwSamples != 0)
+                row << Micros(f.qwMeanNs) << Micros(f.qwP50Ns) << Micros(f.qwP99Ns) << Micros(f.qwP999Ns) << Micros(f.qwMaxNs);
+            else
+                row << QString() << QString() << QString() << QString() << QString();
+            row << QString::number(f.qwSamples);
+        }
+        while (row.size() < DetailsHeader().size())
+            row << QString();
+        aRows.push_back(row);
+    }
+    return aRows;
+}
+
+QString ContextText(const BenchRecord& record)
+{
+    if (!record.m_bFigures)
+        return QStringLiteral("此文档只有 32 位速率: 达到 4294967295 字节/秒的速率只表示\"至少\", 也没有 IOPS 和延迟.");
+    const RunContext& c = record.m_Context;
+    QStringList parts;
+    parts << QString::fromStdString(c.strTimeUtc) + QStringLiteral(" UTC") << QString::fromStdString(c.strHost)
+          << QStringLiteral("Linux ") + QString::fromStdString(c.strKernel) << QString::fromStdString(c.strFileSystem);
+    if (c.strDevice.empty()) {
+        parts << QStringLiteral("无块设备");
+    } else {
+        QString strDevice = QString::fromStdString(c.strDevice);
+        if (!c.strDeviceModel.empty())
+            strDevice += QStringLiteral(" (%1)").arg(QString::fromStdString(c.strDeviceModel));
+        parts << strDevice;
+        if (c.dwLogicalBlock)
+            parts << QStringLiteral("扇区 %1/%2 字节").arg(c.dwLogicalBlock).arg(c.dwPhysicalBlock);
+        if (c.nRotational >= 0)
+            parts << (c.nRotational ? QStringLiteral("旋转盘") : QStringLiteral("非旋转"));
+    }
+    parts << QString::fromStdString(c.strEngine) << QString::fromStdString(c.strBuffers);
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral(", "));
+}

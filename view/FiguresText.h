@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "engine/BenchRecord.h"
+
+// The full figures as the window, its tool tips, the details window and the printed page
+// word them. Rates in MB (1,000,000 bytes) per second, latencies in microseconds.
+
+// The rate of entry i as the document knows it: the full rate when it has the figures, else the
+// 32-bit one, which may be held at its ceiling (IsHeldRate).
+uint64_t ShownRate(const BenchRecord& record, int i);
+bool IsHeldRate(const BenchRecord& record, int i);
+
+// One line for a phase: "写入 11885.9 MB/秒, 1416 IOPS, 平均 702.1 µs, p50 ... 最大 ... µs".
+QString PhaseSummary(const BenchRecord& record, int i);
+
+// The details table: a header and one row per measured phase (size, phase, rate, IOPS, the
+// latencies); a document without figures fills only the rates.
+QStringList DetailsHeader();
+std::vector<QStringList> DetailsRows(const BenchRecord& record);
+// Where the run happened, one line; for a document without figures, what it lacks.
+QString ContextText(const BenchRecord& record);
