@@ -1,5 +1,6 @@
 #include "adapters/AdapterLists.h"
 
+#include <QString>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +15,12 @@ namespace {
 
 constexpr int MAX_MODEL_ROWS = 50;
 
-QString FromCp936(const std::string& str) { return QString::fromStdString(Cp936ToUtf8(str)); }
+// Whether strText begins with strPrefix, letters compared without case as the list compares them.
+bool StartsWithNoCase(const std::string& strText, const std::string& strPrefix)
+{
+    const auto text = [](const std::string& str) { return QString::fromStdString(Cp936ToUtf8(str)); };
+    return text(strText).startsWith(text(strPrefix), Qt::CaseInsensitive);
+}
 
 // A fixed-width inquiry field as text: up to its first zero byte, trailing white space removed.
 std::string InquiryText(const uint8_t* pField, size_t cbField)
@@ -34,9 +40,9 @@ struct MODEL_ROW {
 
 }
 
-QStringList AdapterListItems()
+std::vector<std::string> AdapterListItems()
 {
-    QStringList items;
+    std::vector<std::string> items;
     for (int i = 0; i < g_nAdapters; ++i) {
         const ADAPTER_INFO& info = g_aAdapters[i];
         std::string strItem = AdapterModelName(info);
@@ -46,32 +52,31 @@ QStringList AdapterListItems()
             std::snprintf(szVersion, sizeof szVersion, "  v%d.%.2d", byMajor, info.abIdentity[IDENTITY_MINOR]);
             strItem += szVersion;
         }
-        const QString strText = FromCp936(strItem);
         bool bListed = false;
-        for (const QString& strOld : items)
-            bListed = bListed || strOld.startsWith(strText, Qt::CaseInsensitive);
+        for (const std::string& strOld : items)
+            bListed = bListed || StartsWithNoCase(strOld, strItem);
         if (!bListed)
-            items.append(strText);
+            items.push_back(std::move(strItem));
     }
-    items.append(LIST_NONE);
+    items.push_back(LIST_NONE);
     return items;
 }
 
-QStringList StripeGroupListItems()
+std::vector<std::string> StripeGroupListItems()
 {
-    QStringList items;
+    std::vector<std::string> items;
     for (const STRIPE_GROUP* pGroup = g_pGroups; pGroup; pGroup = pGroup->pNext)
-        items.append(FromCp936(pGroup->szName));
-    items.append(items.isEmpty() ? LIST_NONE : LIST_CLEAR);
+        items.emplace_back(pGroup->szName);
+    items.push_back(items.empty() ? LIST_NONE : LIST_CLEAR);
     return items;
 }
 
-bool AdapterChoiceClearsSelection(const QString& strText) { return strText == LIST_NONE || strText == LIST_WIN9X; }
+bool AdapterChoiceClearsSelection(const std::string& strText) { return strText == LIST_NONE || strText == LIST_WIN9X; }
 
-StripeGroupChoice ChooseStripeGroup(const QString& strText)
+StripeGroupChoice ChooseStripeGroup(const std::string& strText)
 {
     StripeGroupChoice choice;
-    if (strText == LIST_NONE || strText == LIST_WIN9X || strText.isEmpty()) {
+    if (strText == LIST_NONE || strText == LIST_WIN9X || strText.empty()) {
         choice.bClearSelection = true;
     } else if (strText == LIST_CLEAR) {
         choice.bClearSelection = true;
@@ -83,11 +88,11 @@ StripeGroupChoice ChooseStripeGroup(const QString& strText)
     return choice;
 }
 
-QString StripeGroupDescription(const QString& strGroup)
+std::string StripeGroupDescription(const std::string& strGroup)
 {
     std::vector<MODEL_ROW> aRows;
     for (const STRIPE_MEMBER* pMember = g_pMembers; pMember; pMember = pMember->pNext) {
-        if (!pMember->pGroup || FromCp936(pMember->pGroup->szName) != strGroup)
+        if (!pMember->pGroup || pMember->pGroup->szName != strGroup)
             continue;
         std::string strVendor = InquiryText(pMember->abInquiryData + 8, 8);
         std::string strProduct = InquiryText(pMember->abInquiryData + 16, 16);
@@ -105,5 +110,5 @@ QString StripeGroupDescription(const QString& strGroup)
     std::string strText;
     for (const MODEL_ROW& row : aRows)
         strText += "(" + std::to_string(row.nCount) + ") " + row.strVendor + " " + row.strProduct + "   ";
-    return FromCp936(strText);
+    return strText;
 }

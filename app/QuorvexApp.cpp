@@ -12,11 +12,12 @@
 #include "app/FrameResources.h"
 #include "app/MainFrame.h"
 #include "engine/Globals.h"
-#include "errors/LogFile.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "view/Resource.h"
+
+std::string g_strCommandLine;
 
 CQuorvexApp::CQuorvexApp() : m_recentFiles(RECENT_FILE_COUNT) { FillOsVersion(); }
 
@@ -153,6 +154,7 @@ bool CQuorvexApp::PrintDocument(const QString& strPath)
 CMainFrame* CQuorvexApp::CreateMainFrame()
 {
     auto* pFrame = new CMainFrame(m_recentFiles);
+    pFrame->GetView()->SetCommandLine(g_strCommandLine);
     // Closing the window ends the document with it.
     pFrame->setAttribute(Qt::WA_DeleteOnClose);
     return pFrame;

@@ -10,6 +10,11 @@
 
 class CMainFrame;
 
+// The program's command-line text (everything after the program's name, UTF-8), set at
+// start-up; a script replaces it by its log's name. Each new view is handed it, because a
+// batch run's log is named after it.
+extern std::string g_strCommandLine;
+
 // The application: start-up, the command line, the one main frame with its document and
 // view, and the end of the program.
 class CQuorvexApp {

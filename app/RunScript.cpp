@@ -8,7 +8,6 @@
 #include "app/QuorvexApp.h"
 #include "app/Script.h"
 #include "engine/Globals.h"
-#include "errors/LogFile.h"
 #include "platform/InputFile.h"
 #include "platform/MessageService.h"
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
@@ -10,7 +11,6 @@
 #include "platform/InputFile.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
-#include "view/Resource.h"
 
 namespace {
 
@@ -101,10 +101,11 @@ BenchRecord CBenchDoc::RecordWithFormTexts() const
 {
     BenchRecord record = *this;
     if (m_pFormTexts) {
-        record.m_strDescription = m_pFormTexts->GetFormText(IDC_DESCRIPTION);
-        record.m_strMinutes = m_pFormTexts->GetFormText(IDC_MINUTES);
-        record.m_strAdapter = m_pFormTexts->GetFormText(IDC_ADAPTER);
-        record.m_strStripeGroup = m_pFormTexts->GetFormText(IDC_STRIPE_GROUP);
+        FormTexts texts = m_pFormTexts->GetFormTexts();
+        record.m_strDescription = std::move(texts.strDescription);
+        record.m_strMinutes = std::move(texts.strMinutes);
+        record.m_strAdapter = std::move(texts.strAdapter);
+        record.m_strStripeGroup = std::move(texts.strStripeGroup);
     }
     return record;
 }

@@ -3,13 +3,17 @@
 
 #include "engine/BenchRecord.h"
 
-// The four texts that live in the form's controls until the document is saved:
-// 1017 description, 1023 minutes, 1010 adapter, 1019 stripe group. The form implements
-// it; tests provide their own. Texts are code page 936 bytes.
+// The four texts that live in the form's controls until the document is saved, as code
+// page 936 bytes.
+struct FormTexts {
+    std::string strDescription, strMinutes, strAdapter, strStripeGroup;
+};
+
+// Where the document takes them from: the form implements it; tests provide their own.
 class FormTextSource {
 public:
     virtual ~FormTextSource() = default;
-    virtual std::string GetFormText(int nID) const = 0;
+    virtual FormTexts GetFormTexts() const = 0;
 };
 
 // A document is 51 bytes to a few KB; nothing real comes near this, a device would never end.

@@ -9,9 +9,9 @@
 #include <QTextOption>
 
 #include "engine/Globals.h"
+#include "errors/DialogIds.h"
+#include "errors/FormBuilder.h"
 #include "errors/LogFile.h"
-#include "view/FormBuilder.h"
-#include "view/Resource.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 #include "document/BenchDoc.h"
 #include "platform/Drives.h"
 
-std::string g_strCommandLine;
-
 namespace {
 
 // Start of the last n UTF-8 characters of s; npos when s holds fewer.

@@ -7,10 +7,6 @@
 
 class CBenchDoc;
 
-// The program's command-line text (everything after the program's name, UTF-8); the shell
-// sets it at start-up. A batch run's log is named after it.
-extern std::string g_strCommandLine;
-
 // The log that collects the run's messages and comparison-error dumps. Entries are appended,
 // never rewritten, with "\r\n" line ends, in UTF-8 so that terminals and editors read them;
 // documents keep their code-page-936 bytes.

@@ -29,11 +29,11 @@
 #include "engine/BenchRun.h"
 #include "engine/Globals.h"
 #include "engine/TestFile.h"
+#include "errors/FormBuilder.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "platform/TextCodec.h"
-#include "view/FormBuilder.h"
 #include "view/QtEventPump.h"
 #include "view/Resource.h"
 
@@ -376,6 +376,12 @@ void CBenchView::SetDlgItemText(int nID, const QString& strText)
 }
 
 std::string CBenchView::GetFormText(int nID) const { return Utf8ToCp936(GetDlgItemText(nID).toStdString()); }
+
+FormTexts CBenchView::GetFormTexts() const
+{
+    return {GetFormText(IDC_DESCRIPTION), GetFormText(IDC_MINUTES), GetFormText(IDC_ADAPTER),
+            GetFormText(IDC_STRIPE_GROUP)};
+}
 
 void CBenchView::FillDriveList()
 {

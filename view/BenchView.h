@@ -64,7 +64,8 @@ public:
     template <class T> T* control(int nID) const { return qobject_cast<T*>(control(nID)); }
     QString GetDlgItemText(int nID) const;
     void SetDlgItemText(int nID, const QString& strText);
-    std::string GetFormText(int nID) const override;   // code page 936
+    std::string GetFormText(int nID) const;   // code page 936
+    FormTexts GetFormTexts() const override;
 
     // Form.
     void OnInitialUpdate();
@@ -108,6 +109,8 @@ public:
     // After the save that a batch run asked for: logs how the item ended, and gives up unsaved
     // results, since nobody is there to be asked about them. True when the item counts as run.
     bool OnBatchSaved(bool bSaved);
+    // The program's command-line text (UTF-8), which names a batch run's log.
+    void SetCommandLine(const std::string& strCommandLine) { m_strCommandLine = strCommandLine; }
     // Seams for tests: the clock that the run and the log read (not owned; nullptr: the wall
     // clock), and the drive's sector-size lookup (an empty one restores it).
     void SetClock(Clock* pClock);
@@ -171,6 +174,7 @@ private:
     void WriteLogEntry(const std::string& strEntry);
     // Keeps the finished run in the results history; a run that cannot be kept is told once.
     void RecordRun();
+    std::string m_strCommandLine;
     std::unique_ptr<CBenchRun> m_pRun;         // the timed run
     std::unique_ptr<QtEventPump> m_pPump;      // keeps the window alive during a run
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes

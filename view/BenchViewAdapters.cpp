@@ -1,26 +1,44 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "adapters/AdapterLists.h"
 #include "adapters/Adapters.h"
 #include "adapters/StripeGroups.h"
 #include "platform/OsVersion.h"
+#include "platform/TextCodec.h"
 #include "view/BenchView.h"
 #include "view/Resource.h"
 
 namespace {
 
 // The lists are sorted controls: their items stand in case-insensitive order whatever
-// order they were added in. Filling raises no notification.
-void FillSortedList(QComboBox* pCombo, QStringList items)
+// order they were added in. Each item keeps its code page 936 bytes beside the text it
+// shows, so that a choice is judged by the bytes the record holds. Filling raises no
+// notification.
+void FillSortedList(QComboBox* pCombo, const std::vector<std::string>& aItems)
 {
     if (!pCombo)
         return;
-    items.sort(Qt::CaseInsensitive);
+    std::vector<std::pair<QString, std::string>> aShown;
+    for (const std::string& strItem : aItems)
+        aShown.emplace_back(QString::fromStdString(Cp936ToUtf8(strItem)), strItem);
+    std::sort(aShown.begin(), aShown.end(),
+              [](const auto& a, const auto& b) { return a.first.compare(b.first, Qt::CaseInsensitive) < 0; });
     const QSignalBlocker blocker(pCombo);
-    pCombo->addItems(items);
+    for (const auto& [strText, strBytes] : aShown)
+        pCombo->addItem(strText, QByteArray::fromStdString(strBytes));
     pCombo->setCurrentIndex(-1);
+}
+
+// The code page 936 bytes of the chosen item.
+std::string ChosenItem(const QComboBox* pCombo)
+{
+    return pCombo->itemData(pCombo->currentIndex()).toByteArray().toStdString();
 }
 
 // Removes the list's selection, which leaves its field empty, without a notification.
@@ -43,8 +61,8 @@ bool CBenchView::FillAdapterLists()
     // The view is reused for every document; discovery and the lists belong to the program's run.
     if (pAdapters && pAdapters->count() > 0)
         return true;
-    QStringList adapterItems{LIST_WIN9X};
-    QStringList groupItems{LIST_WIN9X};
+    std::vector<std::string> adapterItems{LIST_WIN9X};
+    std::vector<std::string> groupItems{LIST_WIN9X};
     if (IsNtFamily()) {
         const WaitCursor cursor;
         SetMinimumDriverVersions();
@@ -64,20 +82,18 @@ bool CBenchView::FillAdapterLists()
 void CBenchView::OnSelchangeAdapter()
 {
     auto* pAdapters = control<QComboBox>(IDC_ADAPTER);
-    const QString strText = pAdapters->itemText(pAdapters->currentIndex());
     GetDocument()->SetModifiedFlag();
-    if (AdapterChoiceClearsSelection(strText))
+    if (AdapterChoiceClearsSelection(ChosenItem(pAdapters)))
         ClearSelection(pAdapters);
 }
 
 void CBenchView::OnSelchangeStripeGroup()
 {
     auto* pGroups = control<QComboBox>(IDC_STRIPE_GROUP);
-    const QString strText = pGroups->itemText(pGroups->currentIndex());
     GetDocument()->SetModifiedFlag();
-    const StripeGroupChoice choice = ChooseStripeGroup(strText);
+    const StripeGroupChoice choice = ChooseStripeGroup(ChosenItem(pGroups));
     if (choice.bSetDescription)
-        SetDlgItemText(IDC_DESCRIPTION, choice.strDescription);
+        SetDlgItemText(IDC_DESCRIPTION, QString::fromStdString(Cp936ToUtf8(choice.strDescription)));
     if (choice.bClearSelection)
         ClearSelection(pGroups);
 }

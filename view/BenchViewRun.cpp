@@ -193,7 +193,7 @@ void CBenchView::WriteErrorDump()
 
 void CBenchView::WriteLogEntry(const std::string& strEntry)
 {
-    const std::string strPath = LogFilePath(*m_pDocument, g_bBatchMode, g_strCommandLine);
+    const std::string strPath = LogFilePath(*m_pDocument, g_bBatchMode, m_strCommandLine);
     const LogResult result =
         strPath.empty() ? LogResult{LogResult::OpenFailed, ENOENT} : AppendLogEntry(strPath, strEntry);
     switch (result.status) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "errors/DialogIds.h"
 
 // Control identifiers of the form (template 101) and its dialogs, and the command
 // identifiers of the menu, the tool bar and the posted commands.
@@ -7,11 +8,7 @@ constexpr int IDD_ABOUTBOX = 100;
 constexpr int IDD_BENCH_FORM = 101;
 constexpr int IDR_MAINFRAME = 128;
 constexpr int IDD_SCALE = 130;
-constexpr int IDD_ERRORS = 147;
 constexpr int IDD_STOP = 149;
-
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
 
 // Settings controls.
 constexpr int IDC_DRIVE = 1000;
@@ -57,8 +54,6 @@ constexpr int IDC_READ_UNIT = 1403;
 
 // Dialog controls.
 constexpr int IDC_SCALE_LIST = 1066;
-constexpr int IDC_ERROR_LIST = 1067;
-constexpr int IDC_LOG_TO_FILE = 1068;
 
 // Commands.
 constexpr int ID_SCALE_FACTOR = 32773;

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "document/BenchDoc.h"
-#include "view/FormBuilder.h"
+#include "errors/FormBuilder.h"
 #include "view/Resource.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <qdrawutil.h>
 
 #include "engine/Globals.h"
+#include "errors/FormBuilder.h"
 #include "view/BenchView.h"
-#include "view/FormBuilder.h"
 #include "view/Resource.h"
 
 CStopDlg::CStopDlg(CBenchView* pView) : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_pView(pView)

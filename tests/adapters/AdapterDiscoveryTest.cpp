@@ -23,8 +23,8 @@ TEST_F(AdapterDiscoveryTest, NoAdapterLeavesOnlyTheNoneItemAndNoMessage)
     Describe(DescriptionJson(""));
     Discover();
     EXPECT_EQ(g_nAdapters, 0);
-    EXPECT_EQ(AdapterListItems(), QStringList{LIST_NONE});
-    EXPECT_EQ(StripeGroupListItems(), QStringList{LIST_NONE});
+    EXPECT_EQ(AdapterListItems(), std::vector<std::string>{LIST_NONE});
+    EXPECT_EQ(StripeGroupListItems(), std::vector<std::string>{LIST_NONE});
     EXPECT_TRUE(m_messages.m_aEntries.empty());
 }
 
@@ -76,7 +76,7 @@ TEST_F(AdapterDiscoveryTest, TwoChannelsOfOneModelMakeOneListItem)
     ASSERT_TRUE(EnumerateAdapters());
     ASSERT_EQ(g_nAdapters, 3);
     // Driver major version 0: no version text.
-    EXPECT_EQ(AdapterListItems(), (QStringList{"KIVO Parlune 2400 Dual  v1.68", "KIVO Sorvath", LIST_NONE}));
+    EXPECT_EQ(AdapterListItems(), (std::vector<std::string>{"KIVO Parlune 2400 Dual  v1.68", "KIVO Sorvath", LIST_NONE}));
 }
 
 TEST_F(AdapterDiscoveryTest, AnEmptyModelNameIsTakenFromTheTable)
@@ -138,7 +138,7 @@ TEST_F(AdapterDiscoveryTest, ARefusedFamilyStaysDisabledAndTheNextProbeMayTakeTh
     // The later Parlune adapter meets the minimum but its family is disabled.
     ASSERT_EQ(g_nAdapters, 1);
     EXPECT_EQ(g_aAdapters[0].abInquiry[INQUIRY_FAMILY], 3);
-    EXPECT_EQ(AdapterListItems(), (QStringList{"KIVO Dual  v1.07", LIST_NONE}));
+    EXPECT_EQ(AdapterListItems(), (std::vector<std::string>{"KIVO Dual  v1.07", LIST_NONE}));
 }
 
 TEST_F(AdapterDiscoveryTest, DegradedChannelsAreReportedTogetherWithTheirTableIndexes)

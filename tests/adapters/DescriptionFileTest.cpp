@@ -125,7 +125,7 @@ TEST_F(DescriptionFileTest, TheHealthySampleListsTwoAdaptersAndValidGroupsWithou
     ASSERT_GE(g_nGroups, 2);
     for (const STRIPE_GROUP* pGroup = g_pGroups; pGroup; pGroup = pGroup->pNext)
         EXPECT_EQ(pGroup->wFlags, 0) << pGroup->szName;
-    EXPECT_EQ(AdapterListItems().size(), 3);
+    EXPECT_EQ(AdapterListItems().size(), 3u);
 }
 
 TEST_F(DescriptionFileTest, TheDegradedSampleReportsItsChannelsAndABrokenGroup)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QString>
 
 #include "adapters/AdapterLists.h"
 #include "tests/adapters/AdapterFixture.h"
@@ -41,7 +42,7 @@ TEST_F(StripeGroupChoiceTest, AtMostFiftyModelsAreCounted)
         strDisks += (i ? "," : "") + MemberJson(i, "WIDE", 52, i, "\"product\":\"P" + std::to_string(i % 51) + "\"");
     Describe(DescriptionJson(AdapterJson(0, 2, strDisks)));
     Discover();
-    const QString strText = StripeGroupDescription("WIDE");
+    const QString strText = QString::fromStdString(StripeGroupDescription("WIDE"));
     EXPECT_TRUE(strText.startsWith("(2) KIVO P0   (1) KIVO P1   "));
     EXPECT_TRUE(strText.endsWith("(1) KIVO P49   "));
     EXPECT_EQ(strText.count("(1)"), 49);
@@ -50,15 +51,15 @@ TEST_F(StripeGroupChoiceTest, AtMostFiftyModelsAreCounted)
 TEST_F(StripeGroupChoiceTest, ClosingItemsClearTheSelection)
 {
     struct Case {
-        QString strText;
+        std::string strText;
         bool bSetDescription;
     };
     const Case aCases[] = {{LIST_NONE, false}, {LIST_WIN9X, false}, {"", false}, {LIST_CLEAR, true}};
     for (const Case& c : aCases) {
         const StripeGroupChoice choice = ChooseStripeGroup(c.strText);
-        EXPECT_TRUE(choice.bClearSelection) << c.strText.toStdString();
-        EXPECT_EQ(choice.bSetDescription, c.bSetDescription) << c.strText.toStdString();
-        EXPECT_TRUE(choice.strDescription.isEmpty());
+        EXPECT_TRUE(choice.bClearSelection) << c.strText;
+        EXPECT_EQ(choice.bSetDescription, c.bSetDescription) << c.strText;
+        EXPECT_TRUE(choice.strDescription.empty());
     }
     EXPECT_TRUE(AdapterChoiceClearsSelection(LIST_NONE));
     EXPECT_TRUE(AdapterChoiceClearsSelection(LIST_WIN9X));

@@ -55,7 +55,7 @@ TEST_F(StripeGroupScanTest, ACompleteGroupIsValidAndShowsNoMessage)
     EXPECT_EQ(pGroup->dwStripeSize, 65536u);
     EXPECT_EQ(RingTargets(pGroup), (std::vector<int>{0, 1}));
     EXPECT_TRUE(m_messages.m_aEntries.empty());
-    EXPECT_EQ(StripeGroupListItems(), (QStringList{"A", LIST_CLEAR}));
+    EXPECT_EQ(StripeGroupListItems(), (std::vector<std::string>{"A", LIST_CLEAR}));
 }
 
 TEST_F(StripeGroupScanTest, TheVerdictIsComparedWithTheDriversViewOfTheFirstMember)
@@ -133,8 +133,8 @@ TEST_F(StripeGroupScanTest, ANinthGroupIsMarkedTooManyAndListedAllTheSame)
         EXPECT_EQ(GroupNamed(("G" + std::to_string(g)).c_str())->wFlags, 0) << g;
     EXPECT_EQ(GroupNamed("G8")->wFlags, SGF_TOO_MANY);
     EXPECT_TRUE(m_messages.m_aEntries.empty());
-    const QStringList items = StripeGroupListItems();
-    EXPECT_EQ(items.size(), 10);
+    const std::vector<std::string> items = StripeGroupListItems();
+    EXPECT_EQ(items.size(), 10u);
     EXPECT_EQ(items[8], "G8");
     EXPECT_EQ(items[9], LIST_CLEAR);
 }

@@ -10,7 +10,6 @@
 #include "app/QuorvexApp.h"
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
-#include "errors/LogFile.h"
 #include "tests/app/AppTestSupport.h"
 #include "view/StopDlg.h"
 

@@ -8,7 +8,6 @@
 #include "app/QuorvexApp.h"
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
-#include "errors/LogFile.h"
 #include "platform/OsVersion.h"
 #include "tests/app/AppTestSupport.h"
 #include "view/Resource.h"

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -50,8 +49,8 @@ size_t FileCount(const std::string& strDir)
 
 class FakeForm : public FormTextSource {
 public:
-    std::string GetFormText(int nID) const override { return m_texts.at(nID); }
-    std::map<int, std::string> m_texts;
+    FormTexts GetFormTexts() const override { return m_texts; }
+    FormTexts m_texts;
 };
 
 // A document edited away from the defaults, with unsaved changes.
@@ -136,7 +135,7 @@ TEST_F(DocTest, SavedNewDocumentIsTheFiftyOneByteFileAndOpensAsIt)
 TEST_F(DocTest, SaveTakesTheFormTextsIntoTheRecordFirst)
 {
     FakeForm form;
-    form.m_texts = {{1017, "desc"}, {1023, "12"}, {1010, "adapter"}, {1019, "group"}};
+    form.m_texts = {.strDescription = "desc", .strMinutes = "12", .strAdapter = "adapter", .strStripeGroup = "group"};
     m_doc.SetFormTextSource(&form);
     const std::string strPath = m_dir.File("form.bmk");
     ASSERT_TRUE(m_doc.OnSaveDocument(strPath));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "adapters/AdapterDescription.h"
-#include "adapters/AdapterLists.h"
 #include "adapters/Adapters.h"
 #include "adapters/Miniport.h"
 #include "adapters/SimulatedMiniport.h"
@@ -119,8 +118,9 @@ protected:
 TEST_F(AdapterListsTest, DiscoveryFillsBothListsSortedAndOnlyOnce)
 {
     Open();
-    const QStringList adapters{LIST_NONE, "KIVO Parlune 2400 Dual  v1.68", "KIVO Sorvath 3200  v2.40"};
-    const QStringList groups{LIST_CLEAR, "BOOT", "MEDIA"};
+    // The lists show the record's code page 936 texts converted.
+    const QStringList adapters{"<< 无 >>", "KIVO Parlune 2400 Dual  v1.68", "KIVO Sorvath 3200  v2.40"};
+    const QStringList groups{"<< 清空 >>", "BOOT", "MEDIA"};
     EXPECT_EQ(Items(List(IDC_ADAPTER)), adapters);
     EXPECT_EQ(Items(List(IDC_STRIPE_GROUP)), groups);
     EXPECT_EQ(List(IDC_ADAPTER)->currentText(), "");
@@ -145,7 +145,7 @@ TEST_F(AdapterListsTest, ChoosingAnAdapterMarksTheDocumentAndNoneEmptiesTheField
     EXPECT_EQ(m_pView->GetFormText(IDC_ADAPTER), "KIVO Sorvath 3200  v2.40");
 
     m_doc.SetModifiedFlag(false);
-    Choose(IDC_ADAPTER, LIST_NONE);
+    Choose(IDC_ADAPTER, "<< 无 >>");
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(List(IDC_ADAPTER)->currentIndex(), -1);
     EXPECT_EQ(m_pView->GetFormText(IDC_ADAPTER), "");
@@ -159,7 +159,7 @@ TEST_F(AdapterListsTest, ChoosingAGroupDescribesItsDisksAndClearEmptiesTheDescri
     EXPECT_EQ(m_pView->GetDlgItemText(IDC_DESCRIPTION), "(2) KIVO KD18 ULTRA   (1) NORTHDSK ND-36000   ");
     EXPECT_EQ(m_pView->GetDlgItemText(IDC_STRIPE_GROUP), "MEDIA");
 
-    Choose(IDC_STRIPE_GROUP, LIST_CLEAR);
+    Choose(IDC_STRIPE_GROUP, "<< 清空 >>");
     EXPECT_EQ(m_pView->GetDlgItemText(IDC_DESCRIPTION), "");
     EXPECT_EQ(List(IDC_STRIPE_GROUP)->currentIndex(), -1);
     EXPECT_EQ(m_pView->GetDlgItemText(IDC_STRIPE_GROUP), "");
@@ -168,12 +168,12 @@ TEST_F(AdapterListsTest, ChoosingAGroupDescribesItsDisksAndClearEmptiesTheDescri
 TEST_F(AdapterListsTest, Windows9xLooksForNoAdapter)
 {
     Open(VER_PLATFORM_WIN32_WINDOWS);
-    EXPECT_EQ(Items(List(IDC_ADAPTER)), QStringList{LIST_WIN9X});
-    EXPECT_EQ(Items(List(IDC_STRIPE_GROUP)), QStringList{LIST_WIN9X});
+    EXPECT_EQ(Items(List(IDC_ADAPTER)), QStringList{"N/A with Windows 9x"});
+    EXPECT_EQ(Items(List(IDC_STRIPE_GROUP)), QStringList{"N/A with Windows 9x"});
     EXPECT_EQ(m_pDriver->OpenPorts(), 0);
     EXPECT_TRUE(m_messages.m_aEntries.empty());
 
-    Choose(IDC_STRIPE_GROUP, LIST_WIN9X);
+    Choose(IDC_STRIPE_GROUP, "N/A with Windows 9x");
     EXPECT_TRUE(m_doc.IsModified());
     EXPECT_EQ(List(IDC_STRIPE_GROUP)->currentIndex(), -1);
     EXPECT_EQ(m_pView->GetDlgItemText(IDC_DESCRIPTION), "<< 描述 >>");

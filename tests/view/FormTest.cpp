@@ -22,13 +22,13 @@
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
+#include "errors/FormBuilder.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "platform/TextCodec.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempDir.h"
 #include "view/BenchView.h"
-#include "view/FormBuilder.h"
 #include "view/Resource.h"
 
 namespace {

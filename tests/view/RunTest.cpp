@@ -81,7 +81,6 @@ protected:
         DriveTable::Reload();
         g_bBatchMode = false;
         g_bStopRequested = false;
-        g_strCommandLine.clear();
     }
 
     // Copies the document into the form, as a newly shown document is.
@@ -285,7 +284,7 @@ TEST_F(RunTest, BatchRunDumpsErrorsToTheScriptLogThenSavesAndExits)
     m_doc.SetPathName(m_dir.File("test.bmk"));
     ShowDocument();
     g_bBatchMode = true;
-    g_strCommandLine = "run.txt";
+    m_pView->SetCommandLine("run.txt");
     m_clock.m_onRead = [&](int nRead) {
         if (nRead == FIRST_READ_PHASE_READ) {
             ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
@@ -338,7 +337,7 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
     setenv("QUORVEX_DRIVES", ("c=" + m_dir.Path() + ";v=" + strGone).c_str(), 1);
     DriveTable::Reload();
     m_doc.SetPathName(m_dir.File("test.bmk"));
-    g_strCommandLine = "run.txt";
+    m_pView->SetCommandLine("run.txt");
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszName);
         m_doc.m_chDrive = c.chDrive;

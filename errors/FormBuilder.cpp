@@ -1,4 +1,4 @@
-#include "view/FormBuilder.h"
+#include "errors/FormBuilder.h"
 
 #include <QFontMetrics>
 #include <QStringList>
