@@ -23,7 +23,6 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
-#include <bit>
 #include <cctype>
 
 #include "engine/BenchRun.h"
@@ -34,6 +33,7 @@
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "platform/TextCodec.h"
+#include "view/FormLists.h"
 #include "view/QtEventPump.h"
 #include "view/Resource.h"
 
@@ -109,11 +109,11 @@ const ControlTemplate g_aUnitLabels[] = {
 };
 
 // Six characters each, so that the sorted lists keep the order of the sizes.
-const char* const g_apszXferSizeItems[15] = {
+const char* const g_apszXferSizeItems[XFER_SIZE_ITEMS] = {
     "   0.5", "   1.0", "   2.0", "   4.0", "   8.0", "  16.0", "  32.0", "  64.0",
     " 128.0", " 256.0", " 512.0", "1024.0", "2048.0", "4096.0", "8192.0",
 };
-const char* const g_apszTotalLengthItems[16] = {
+const char* const g_apszTotalLengthItems[TOTAL_LENGTH_ITEMS] = {
     "64 kb", "128 kb", "256 kb", "512 kb", "1 mb", "2 mb", "4 mb", "8 mb",
     "16 mb", "32 mb", "64 mb", "128 mb", "256 mb", "512 mb", "1 gb", "2 gb",
 };
@@ -220,8 +220,6 @@ void SetCurSel(QComboBox* pCombo, int nIndex)
     pCombo->setCurrentIndex(nIndex >= 0 && nIndex < pCombo->count() ? nIndex : -1);
 }
 
-// The lowest set bit of a value, or 16 when no bit is set.
-int LowestBit(uint32_t dwValue) { return dwValue ? std::countr_zero(dwValue) : 16; }
 
 }  // namespace
 
@@ -457,12 +455,11 @@ void CBenchView::OnUpdate()
     CBenchDoc* pDoc = m_pDocument;
     ++m_nUpdating;
 
-    SetCurSel(control<QComboBox>(IDC_XFER_FROM), LowestBit(pDoc->m_wXferFrom));
-    SetCurSel(control<QComboBox>(IDC_XFER_TO), LowestBit(pDoc->m_wXferTo));
+    SetCurSel(control<QComboBox>(IDC_XFER_FROM), XferSizeIndex(pDoc->m_wXferFrom));
+    SetCurSel(control<QComboBox>(IDC_XFER_TO), XferSizeIndex(pDoc->m_wXferTo));
     SetDlgItemText(IDC_STRIPE_GROUP, QString::fromStdString(Cp936ToUtf8(pDoc->m_strStripeGroup)));
     SetDlgItemText(IDC_ADAPTER, QString::fromStdString(Cp936ToUtf8(pDoc->m_strAdapter)));
-    const uint32_t dwLengthBits = pDoc->m_dwTotalLength >> 16;
-    SetCurSel(control<QComboBox>(IDC_TOTAL_LENGTH), dwLengthBits ? std::countr_zero(dwLengthBits) : -1);
+    SetCurSel(control<QComboBox>(IDC_TOTAL_LENGTH), TotalLengthIndex(pDoc->m_dwTotalLength));
     SetCurSel(control<QComboBox>(IDC_PATTERN), pDoc->m_nPattern);
     SetDlgItemText(IDC_DESCRIPTION, QString::fromStdString(Cp936ToUtf8(pDoc->m_strDescription)));
     SetDlgItemText(IDC_MINUTES, QString::fromStdString(Cp936ToUtf8(pDoc->m_strMinutes)));
@@ -486,10 +483,10 @@ void CBenchView::OnUpdate()
     auto* pQueueDepth = control<QComboBox>(IDC_QUEUE_DEPTH);
     if (pQueueDepth->count() == 0) {
         const QSignalBlocker blocker(pQueueDepth);
-        for (int n = 2; n <= 10; ++n)
-            pQueueDepth->addItem(QString::asprintf("%d", n));
+        for (int nIndex = 0; nIndex < QUEUE_DEPTH_ITEMS; ++nIndex)
+            pQueueDepth->addItem(QString::asprintf("%d", QueueDepthOfIndex(nIndex)));
     }
-    SetCurSel(pQueueDepth, pDoc->m_byQueueDepth - 2);
+    SetCurSel(pQueueDepth, QueueDepthIndex(pDoc->m_byQueueDepth));
 
     UpdateResults();
     --m_nUpdating;
@@ -513,21 +510,21 @@ void CBenchView::OnSelchangeXferFrom()
 {
     const int nIndex = control<QComboBox>(IDC_XFER_FROM)->currentIndex();
     if (!m_nUpdating && nIndex >= 0)
-        m_pDocument->m_wXferFrom = static_cast<uint16_t>(1u << nIndex);
+        m_pDocument->m_wXferFrom = XferSizeOfIndex(nIndex);
 }
 
 void CBenchView::OnSelchangeXferTo()
 {
     const int nIndex = control<QComboBox>(IDC_XFER_TO)->currentIndex();
     if (!m_nUpdating && nIndex >= 0)
-        m_pDocument->m_wXferTo = static_cast<uint16_t>(1u << nIndex);
+        m_pDocument->m_wXferTo = XferSizeOfIndex(nIndex);
 }
 
 void CBenchView::OnSelchangeTotalLength()
 {
     const int nIndex = control<QComboBox>(IDC_TOTAL_LENGTH)->currentIndex();
     if (!m_nUpdating && nIndex >= 0)
-        m_pDocument->m_dwTotalLength = 65536u << nIndex;
+        m_pDocument->m_dwTotalLength = TotalLengthOfIndex(nIndex);
 }
 
 void CBenchView::OnDirectIO() { m_pDocument->m_bDirectIO = control<QCheckBox>(IDC_DIRECT_IO)->isChecked(); }
@@ -537,7 +534,7 @@ void CBenchView::OnSelchangeQueueDepth()
 {
     const int nIndex = control<QComboBox>(IDC_QUEUE_DEPTH)->currentIndex();
     if (nIndex >= 0)
-        m_pDocument->m_byQueueDepth = static_cast<uint8_t>(nIndex + 2);
+        m_pDocument->m_byQueueDepth = QueueDepthOfIndex(nIndex);
 }
 
 void CBenchView::OnSelchangePattern()
