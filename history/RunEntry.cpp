@@ -1,23 +1,25 @@
 #include "history/RunEntry.h"
 
-#include <QStorageInfo>
-#include <QSysInfo>
 #include <QUuid>
 #include <algorithm>
 
 #include "document/BenchDoc.h"
+#include "platform/RunContext.h"
 #include "platform/TextCodec.h"
 
 RunEntry RunEntry::FromDocument(const CBenchDoc& doc, const QString& strDriveRoot)
 {
     RunEntry entry;
     entry.strUid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    entry.recordedAt = QDateTime::currentDateTimeUtc();
-    entry.strHost = QSysInfo::machineHostName();
+    // A run with full figures says where it ran; an older record is placed by its drive now.
+    const RunContext context = doc.m_bFigures ? doc.m_Context : DescribeDrive(strDriveRoot.toStdString());
+    entry.recordedAt = QDateTime::fromString(QString::fromStdString(context.strTimeUtc), Qt::ISODate);
+    if (!entry.recordedAt.isValid())
+        entry.recordedAt = QDateTime::currentDateTimeUtc();
+    entry.strHost = QString::fromStdString(context.strHost);
     entry.strDriveRoot = strDriveRoot;
-    const QStorageInfo storage(strDriveRoot);
-    entry.strDevice = QString::fromLocal8Bit(storage.device());
-    entry.strFileSystem = QString::fromLatin1(storage.fileSystemType());
+    entry.strDevice = QString::fromStdString(context.strDeviceModel.empty() ? context.strDevice : context.strDeviceModel);
+    entry.strFileSystem = QString::fromStdString(context.strFileSystem);
     // Rates come in write/read pairs from the first size up, one size per pair.
     const int nSizes = (doc.m_wRateCount + 1) / 2;
     entry.nXferFrom = qint64(doc.m_wXferFrom) * XFER_UNIT;
@@ -25,7 +27,7 @@ RunEntry RunEntry::FromDocument(const CBenchDoc& doc, const QString& strDriveRoo
     entry.nTotalLength = doc.m_dwTotalLength;
     for (int i = 0; i < doc.m_wRateCount; ++i) {
         qint64& nBest = i % 2 == 0 ? entry.nBestWrite : entry.nBestRead;
-        nBest = std::max<qint64>(nBest, doc.m_dwRate[i]);
+        nBest = std::max<qint64>(nBest, doc.m_bFigures ? qint64(doc.m_aFigures[i].Rate()) : qint64(doc.m_dwRate[i]));
     }
     entry.strDocumentPath = QString::fromStdString(doc.GetPathName());
     const std::string strBytes = doc.DocumentBytes();

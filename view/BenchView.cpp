@@ -404,10 +404,13 @@ void CBenchView::OnInitialUpdate()
         pScrollArea->viewport()->installEventFilter(this);
 
     OnResizeToFit();
-    if (QScreen* pScreen = pFrame->screen()) {
+    // Only the first document centres the frame; later ones leave it where the user put it.
+    QScreen* pScreen = pFrame->screen();
+    if (pScreen && !m_bPlaced) {
         QRect rcFrame = pFrame->frameGeometry();
         rcFrame.moveCenter(pScreen->availableGeometry().center());
         pFrame->move(rcFrame.topLeft());
+        m_bPlaced = true;
     }
     m_rcNormal = QRect(QPoint(0, 0), pFrame->frameGeometry().size());
 

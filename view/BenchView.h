@@ -158,6 +158,7 @@ private:
     void FillDriveList();
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes
     bool m_bFitting = false;   // a resize to fit is in progress
+    bool m_bPlaced = false;    // the frame has been centred once
 
     // Chart and table (BenchViewChart.cpp).
     // Writes the first nRows numbers of a column in the smallest unit, from the specified one

@@ -206,3 +206,16 @@ TEST_F(DocumentCommands, WithoutAnyoneToAskTheChangesAreDiscarded)
 }
 
 }
+
+TEST_F(DocumentCommands, NewAndOpenLeaveTheWindowWhereTheUserPutIt)
+{
+    const QString strPath = m_env.WriteResults("placed.bmk", "placed");
+    m_frame.show();
+    m_frame.move(137, 91);
+    const QPoint ptPlaced = m_frame.pos();
+    ASSERT_TRUE(Open(strPath));
+    EXPECT_EQ(m_frame.pos(), ptPlaced);
+    m_frame.OnCommand(ID_FILE_NEW);
+    EXPECT_EQ(Doc().GetTitle(), "无标题");
+    EXPECT_EQ(m_frame.pos(), ptPlaced);
+}

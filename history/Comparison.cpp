@@ -1,0 +1,149 @@
+#include "history/Comparison.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
+
+ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& strTitle)
+{
+    ComparedRun run;
+    run.strTitle = strTitle;
+    if (record.m_bFigures) {
+        run.date = QDateTime::fromString(QString::fromStdString(record.m_Context.strTimeUtc), Qt::ISODate);
+        run.strDevice = QString::fromStdString(record.m_Context.strDeviceModel.empty() ? record.m_Context.strDevice
+                                                                                         : record.m_Context.strDeviceModel);
+    }
+    const auto rate = [&](int i) {
+        return record.m_bFigures ? qint64(record.m_aFigures[i].Rate()) : qint64(record.m_dwRate[i]);
+    };
+    for (int i = 0; i + 1 < record.m_wRateCount; i += 2)
+        run.aPoints.push_back({(qint64(record.m_wXferFrom) * XFER_UNIT) << (i / 2), rate(i), rate(i + 1)});
+    return run;
+}
+
+bool ComparedRun::FromDocumentBytes(const QByteArray& bytes, const QString& strTitle, ComparedRun& run)
+{
+    BenchRecord record;
+    try {
+        ByteReader reader(std::string_view(bytes.constData(), size_t(bytes.size())), "run.bmk");
+        ReadBenchRecord(record, reader);
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    run = FromRecord(record, strTitle);
+    return true;
+}
+
+Comparison::Comparison(QVector<ComparedRun> aRuns) : m_aRuns(std::move(aRuns))
+{
+    for (const ComparedRun& run : m_aRuns)
+        for (const ComparedRun::Point& point : run.aPoints)
+            m_aSizes.push_back(point.nSize);
+    std::sort(m_aSizes.begin(), m_aSizes.end());
+    m_aSizes.erase(std::unique(m_aSizes.begin(), m_aSizes.end()), m_aSizes.end());
+}
+
+std::optional<qint64> Comparison::Rate(int nRun, qint64 nSize, RateKind kind) const
+{
+    for (const ComparedRun::Point& point : m_aRuns[nRun].aPoints)
+        if (point.nSize == nSize)
+            return kind == RateKind::Write ? point.nWrite : point.nRead;
+    return std::nullopt;
+}
+
+std::optional<double> Comparison::Difference(int nRun, qint64 nSize, RateKind kind) const
+{
+    const std::optional<qint64> base = Rate(0, nSize, kind);
+    const std::optional<qint64> rate = Rate(nRun, nSize, kind);
+    if (!base || !rate || *base == 0)
+        return std::nullopt;
+    return 100.0 * double(*rate - *base) / double(*base);
+}
+
+qint64 Comparison::MaxRate() const
+{
+    qint64 nMax = 0;
+    for (const ComparedRun& run : m_aRuns)
+        for (const ComparedRun::Point& point : run.aPoints)
+            nMax = std::max({nMax, point.nWrite, point.nRead});
+    return nMax;
+}
+
+namespace {
+
+// A CSV field: quoted when it holds a separator, a quote or a line break.
+QString CsvField(QString strText)
+{
+    if (!strText.contains(',') && !strText.contains('"') && !strText.contains('\n') && !strText.contains('\r'))
+        return strText;
+    return '"' + strText.replace('"', "\"\"") + '"';
+}
+
+}
+
+QString Comparison::Csv() const
+{
+    QStringList aHeader{"size_bytes"};
+    for (const ComparedRun& run : m_aRuns)
+        aHeader << CsvField(run.strTitle + " write_bytes_per_s") << CsvField(run.strTitle + " read_bytes_per_s");
+    for (int r = 1; r < m_aRuns.size(); ++r)
+        aHeader << CsvField(m_aRuns[r].strTitle + " write_diff_percent") << CsvField(m_aRuns[r].strTitle + " read_diff_percent");
+    QString strCsv = aHeader.join(',') + "\r\n";
+    for (const qint64 nSize : m_aSizes) {
+        QStringList aRow{QString::number(nSize)};
+        for (int r = 0; r < m_aRuns.size(); ++r)
+            for (const RateKind kind : {RateKind::Write, RateKind::Read}) {
+                const std::optional<qint64> rate = Rate(r, nSize, kind);
+                aRow << (rate ? QString::number(*rate) : QString());
+            }
+        for (int r = 1; r < m_aRuns.size(); ++r)
+            for (const RateKind kind : {RateKind::Write, RateKind::Read}) {
+                const std::optional<double> difference = Difference(r, nSize, kind);
+                aRow << (difference ? QString::number(*difference, 'f', 1) : QString());
+            }
+        strCsv += aRow.join(',') + "\r\n";
+    }
+    return strCsv;
+}
+
+RateAxis::RateAxis(qint64 nMaxRate, qint64 nMinRate, bool bLogarithmic) : m_bLog(bLogarithmic)
+{
+    const double dMax = std::max<double>(double(nMaxRate), 1);
+    if (m_bLog) {
+        m_dLow = std::pow(10.0, std::floor(std::log10(std::max<double>(double(nMinRate), 1))));
+        m_dHigh = std::pow(10.0, std::ceil(std::log10(dMax)));
+        if (m_dHigh <= m_dLow)
+            m_dHigh = m_dLow * 10;
+    } else {
+        // 1, 2 or 5 times a power of ten, at or above the largest rate.
+        const double dDecade = std::pow(10.0, std::floor(std::log10(dMax)));
+        m_dLow = 0;
+        m_dHigh = dDecade * (dMax <= dDecade ? 1 : dMax <= 2 * dDecade ? 2 : dMax <= 5 * dDecade ? 5 : 10);
+    }
+}
+
+double RateAxis::Position(qint64 nRate) const
+{
+    if (m_bLog) {
+        const double dRate = std::max<double>(double(nRate), m_dLow);
+        return std::log10(dRate / m_dLow) / std::log10(m_dHigh / m_dLow);
+    }
+    return std::clamp(double(nRate) / m_dHigh, 0.0, 1.0);
+}
+
+QVector<double> RateAxis::Ticks() const
+{
+    QVector<double> aTicks;
+    if (m_bLog) {
+        for (double d = m_dLow; d <= m_dHigh * 1.0001; d *= 10)
+            aTicks.push_back(d);
+    } else {
+        for (int i = 0; i <= 5; ++i)
+            aTicks.push_back(m_dHigh * i / 5);
+    }
+    return aTicks;
+}

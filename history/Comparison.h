@@ -1,0 +1,66 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+struct BenchRecord;
+
+// One run as the compare view shows it: its rates by transfer size.
+struct ComparedRun {
+    struct Point {
+        qint64 nSize;    // bytes
+        qint64 nWrite;   // bytes per second
+        qint64 nRead;
+    };
+    QString strTitle;
+    QDateTime date;      // invalid when the document does not say
+    QString strDevice;
+    QVector<Point> aPoints;   // ascending sizes
+
+    // The record's measured sizes, with full rates where it has them.
+    static ComparedRun FromRecord(const BenchRecord& record, const QString& strTitle);
+    // From a document's bytes; false when they are no document.
+    static bool FromDocumentBytes(const QByteArray& bytes, const QString& strTitle, ComparedRun& run);
+};
+
+enum class RateKind { Write, Read };
+
+// Two to eight runs lined up by transfer size: every size any run measured is one group, and a
+// run without that size leaves its place empty, so that different ranges read across.
+class Comparison {
+public:
+    static constexpr int MAX_RUNS = 8;
+
+    explicit Comparison(QVector<ComparedRun> aRuns);
+
+    const QVector<ComparedRun>& Runs() const { return m_aRuns; }
+    const QVector<qint64>& Sizes() const { return m_aSizes; }
+    std::optional<qint64> Rate(int nRun, qint64 nSize, RateKind kind) const;
+    // The run's rate against the first run's at that size, in per cent (+12.5 is 12.5 % faster).
+    std::optional<double> Difference(int nRun, qint64 nSize, RateKind kind) const;
+    qint64 MaxRate() const;
+
+    // The CSV of the comparison: one row per size, a write and read column per run, then the
+    // differences.
+    QString Csv() const;
+
+private:
+    QVector<ComparedRun> m_aRuns;
+    QVector<qint64> m_aSizes;
+};
+
+// The rate axis: linear from 0, or logarithmic over whole decades; Position gives 0..1.
+class RateAxis {
+public:
+    RateAxis(qint64 nMaxRate, qint64 nMinRate, bool bLogarithmic);
+    double Position(qint64 nRate) const;
+    // The rates at which grid lines and labels go.
+    QVector<double> Ticks() const;
+    bool Logarithmic() const { return m_bLog; }
+
+private:
+    bool m_bLog;
+    double m_dLow;    // log: the decade below the smallest rate
+    double m_dHigh;   // the top of the axis
+};

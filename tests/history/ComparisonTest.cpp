@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "engine/BenchRecord.h"
+#include "history/Comparison.h"
+
+namespace {
+
+// Rates: write 1 MB/s × the size in KB and read twice that, times nFactor.
+BenchRecord Record(uint16_t wFrom, int nSizes, int nFactor)
+{
+    BenchRecord record;
+    record.m_wXferFrom = wFrom;
+    record.m_wRateCount = uint16_t(2 * nSizes);
+    for (int i = 0; i < nSizes; ++i) {
+        const uint32_t dwKb = (uint32_t(wFrom) << i) / 2;
+        record.m_dwRate[2 * i] = dwKb * 1000000u * uint32_t(nFactor);
+        record.m_dwRate[2 * i + 1] = 2 * record.m_dwRate[2 * i];
+    }
+    return record;
+}
+
+TEST(ComparisonTest, DifferentRangesLineUpBySizeWithPercentages)
+{
+    const Comparison comparison({ComparedRun::FromRecord(Record(8, 5, 1), "a"),      // 4 .. 64 KB
+                                 ComparedRun::FromRecord(Record(32, 5, 2), "b")});   // 16 .. 256 KB
+    const QVector<qint64> aKb = {4, 8, 16, 32, 64, 128, 256};
+    ASSERT_EQ(comparison.Sizes().size(), aKb.size());
+    for (int i = 0; i < aKb.size(); ++i)
+        EXPECT_EQ(comparison.Sizes()[i], aKb[i] * 1024);
+
+    EXPECT_EQ(comparison.Rate(0, 4096, RateKind::Write), 4000000);
+    EXPECT_EQ(comparison.Rate(1, 4096, RateKind::Write), std::nullopt);
+    EXPECT_EQ(comparison.Rate(1, 16384, RateKind::Read), 64000000);
+    EXPECT_EQ(comparison.Rate(0, 131072, RateKind::Read), std::nullopt);
+    EXPECT_EQ(comparison.Difference(1, 16384, RateKind::Write), 100.0);
+    EXPECT_EQ(comparison.Difference(1, 65536, RateKind::Read), 100.0);
+    EXPECT_EQ(comparison.Difference(0, 65536, RateKind::Read), 0.0);
+    EXPECT_EQ(comparison.Difference(1, 131072, RateKind::Read), std::nullopt);   // nothing to compare with
+    EXPECT_EQ(comparison.MaxRate(), 1024000000);
+
+    const QStringList aLines = comparison.Csv().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(aLines.size(), 8);
+    EXPECT_EQ(aLines[0].toStdString(), "size_bytes,a write_bytes_per_s,a read_bytes_per_s,b write_bytes_per_s,b read_bytes_per_s,"
+                         "b write_diff_percent,b read_diff_percent");
+    EXPECT_EQ(aLines[1].toStdString(), "4096,4000000,8000000,,,,");
+    EXPECT_EQ(aLines[3].toStdString(), "16384,16000000,32000000,32000000,64000000,100.0,100.0");
+    EXPECT_EQ(aLines[7].toStdString(), "262144,,,512000000,1024000000,,");
+}
+
+TEST(ComparisonTest, FullRatesBeyondThirtyTwoBitsWinOverTheHeldOnes)
+{
+    BenchRecord record = Record(16, 1, 1);
+    record.m_bFigures = true;
+    record.m_aFigures[0] = {9000000000ull, 1, 100};
+    record.m_aFigures[1] = {4500000000ull, 1, 100};
+    record.m_Context.strDeviceModel = "Fast NVMe";
+    const ComparedRun run = ComparedRun::FromRecord(record, "x");
+    ASSERT_EQ(run.aPoints.size(), 1);
+    EXPECT_EQ(run.aPoints[0].nWrite, 9000000000ll);
+    EXPECT_EQ(run.aPoints[0].nRead, 4500000000ll);
+    EXPECT_EQ(run.strDevice, "Fast NVMe");
+}
+
+TEST(ComparisonTest, AxisLinearToARoundTopOrLogarithmicOverDecades)
+{
+    const RateAxis linear(3400000000, 1000, false);
+    EXPECT_DOUBLE_EQ(linear.Position(5000000000), 1.0);
+    EXPECT_DOUBLE_EQ(linear.Position(2500000000), 0.5);
+    EXPECT_EQ(linear.Ticks().back(), 5e9);
+
+    const RateAxis log(50000000, 2000000, true);   // 1 MB/s .. 100 MB/s
+    EXPECT_DOUBLE_EQ(log.Position(1000000), 0.0);
+    EXPECT_DOUBLE_EQ(log.Position(10000000), 0.5);
+    EXPECT_DOUBLE_EQ(log.Position(100000000), 1.0);
+    EXPECT_DOUBLE_EQ(log.Position(0), 0.0);
+    EXPECT_EQ(log.Ticks(), (QVector<double>{1e6, 1e7, 1e8}));
+}
+
+}
