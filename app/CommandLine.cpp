@@ -22,7 +22,10 @@ struct Options {
                              QStringLiteral("Print the document (or each document of the script) and end; "
                                             "the same as /p.")};
 
-    QList<QCommandLineOption> All() const { return {help, version, print}; }
+    QCommandLineOption compare{QStringLiteral("compare"),
+                               QStringLiteral("Compare two to eight documents in one chart: the names follow "
+                                              "(--compare a.bmk b.bmk ...).")};
+    QList<QCommandLineOption> All() const { return {help, version, print, compare}; }
 };
 
 // "/p" and "/x" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
@@ -96,6 +99,14 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
     else if (parser.isSet(options.version))
         info.m_nTask = CCommandLineInfo::Task::Version;
 
+    if (parser.isSet(options.compare)) {
+        info.m_aCompareFiles = parser.positionalArguments();
+        if (info.m_aCompareFiles.size() < 2 || info.m_aCompareFiles.size() > 8) {
+            info.m_nTask = CCommandLineInfo::Task::Usage;
+            info.m_strError = QStringLiteral("--compare takes 2 to 8 documents");
+        }
+        return info;
+    }
     info.m_strFileName = parser.positionalArguments().value(0);
     if (bPrint || parser.isSet(options.print))
         info.m_nShellCommand = CCommandLineInfo::ShellCommand::FilePrint;

@@ -21,6 +21,8 @@ struct CCommandLineInfo {
     Task m_nTask = Task::Shell;
     // Usage: what is wrong with the command line, one line.
     QString m_strError;
+    // --compare: the documents to compare (the window opens beside a new document).
+    QStringList m_aCompareFiles;
 
     bool IsPrint() const { return m_nShellCommand == ShellCommand::FilePrint; }
     NameClass Class() const;

@@ -7,6 +7,8 @@
 #include "app/DocumentPrompts.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
+#include "document/ByteStream.h"
+#include "platform/MessageService.h"
 #include "view/BenchView.h"
 
 namespace {
@@ -59,6 +61,29 @@ bool CDocumentManager::OpenRecentFile(int nIndex)
     // The file is gone or unreadable: it has no place among the recent files any more.
     m_recentFiles.Remove(nIndex);
     return false;
+}
+
+bool CDocumentManager::OpenRunDocument(const QByteArray& document, const QString& strTitle)
+{
+    if (!SaveModified())
+        return false;
+    try {
+        // Named like a result file, so that the reader takes section B too.
+        ByteReader ar(std::string_view(document.constData(), size_t(document.size())), "history.bmk");
+        m_doc.OnNewDocument();
+        m_doc.Serialize(ar);
+    } catch (const ArchiveError&) {
+        Messages().Show("意外的文件格式.", MessageIcon::Exclamation);
+        m_doc.OnNewDocument();
+        m_titleChanged();
+        m_view.OnInitialUpdate();
+        return false;
+    }
+    m_doc.SetTitle(strTitle.toStdString());
+    m_doc.SetModifiedFlag(false);
+    m_titleChanged();
+    m_view.OnInitialUpdate();
+    return true;
 }
 
 bool CDocumentManager::ReadDocumentFile(const QString& strPath)

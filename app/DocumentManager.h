@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -23,6 +24,9 @@ public:
     // Opens the file after the question; true when it was read and is shown.
     bool OpenDocumentFile(const QString& strPath);
     bool OpenRecentFile(int nIndex);
+    // Shows a recorded run's document bytes after the question, as an unsaved document titled
+    // strTitle; false when they could not be read (the document is then new).
+    bool OpenRunDocument(const QByteArray& document, const QString& strTitle);
     // Save to the document's own file, or save as when it has none.
     bool OnFileSave();
     bool OnFileSaveAs();

@@ -10,6 +10,7 @@ constexpr MENU_ITEM g_aFileMenu[] = {
     {ID_FILE_OPEN, "打开(&O)...\tCtrl+O"},
     {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
     {ID_FILE_SAVE_AS, "另存为(&A)..."},
+    {ID_FILE_COMPARE, "比较运行(&M)..."},
     {0, nullptr},
     {ID_RESIZE_TO_FIT, "重设大小(&R)\tCtrl+R"},
     {ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
@@ -26,6 +27,7 @@ constexpr MENU_ITEM g_aViewMenu[] = {
     {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
     {ID_SCALE_FACTOR, "标度系数(&F)..."},
     {ID_VIEW_DETAILS, "详细数据(&D)..."},
+    {ID_VIEW_HISTORY, "历史记录(&I)..."},
 };
 
 constexpr MENU_ITEM g_aHelpMenu[] = {
@@ -76,6 +78,8 @@ constexpr PROMPT g_aPrompts[] = {
     {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n切换工具栏"},
     {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n切换状态栏"},
     {ID_VIEW_DETAILS, "显示每个传输大小的速率, IOPS 和延迟\n详细数据"},
+    {ID_FILE_COMPARE, "在一个图表中比较两到八个测试结果\n比较运行"},
+    {ID_VIEW_HISTORY, "显示记录下来的所有运行\n历史记录"},
 };
 
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -21,6 +22,10 @@
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
+#include "history/Comparison.h"
+#include "platform/MessageService.h"
+#include "view/CompareView.h"
+#include "view/HistoryWindow.h"
 #include "view/Resource.h"
 
 namespace {
@@ -241,6 +246,8 @@ void CMainFrame::OnCommand(int nID)
     case ID_RESIZE_TO_FIT: m_pView->OnResizeToFit(); break;
     case ID_SCALE_FACTOR: m_pView->OnScaleFactor(); break;
     case ID_VIEW_DETAILS: m_pView->OnViewDetails(); break;
+    case ID_VIEW_HISTORY: ShowHistory(); break;
+    case ID_FILE_COMPARE: OnFileCompare(); break;
     case IDC_START: m_pView->OnStart(); break;
     case ID_VIEW_TOOLBAR: OnBarCheck(m_wndToolBar); break;
     case ID_VIEW_STATUS_BAR: OnBarCheck(m_wndStatusBar); break;
@@ -256,6 +263,55 @@ void CMainFrame::OnCommand(int nID)
             m_pDocuments->OpenRecentFile(nID - ID_FILE_MRU_FILE1);
         break;
     }
+}
+
+CHistoryWindow* CMainFrame::ShowHistory()
+{
+    if (!m_pHistoryWindow) {
+        m_pHistoryWindow = new CHistoryWindow(this);
+        connect(m_pHistoryWindow, &CHistoryWindow::OpenRun, this,
+                [this](const QByteArray& document, const QString& strTitle) {
+                    m_pDocuments->OpenRunDocument(document, strTitle);
+                });
+        connect(m_pHistoryWindow, &CHistoryWindow::CompareRuns, this, &CMainFrame::CompareRuns);
+    }
+    m_pHistoryWindow->show();
+    m_pHistoryWindow->raise();
+    return m_pHistoryWindow;
+}
+
+void CMainFrame::OnFileCompare()
+{
+    const QStringList aPaths = QFileDialog::getOpenFileNames(this, QStringLiteral("比较运行"), QString(),
+                                                             QStringLiteral("Benchmark 结果 (*.bmk)"));
+    if (!aPaths.isEmpty())
+        CompareFiles(aPaths);
+}
+
+CCompareView* CMainFrame::CompareFiles(const QStringList& aPaths)
+{
+    if (aPaths.size() < 2 || aPaths.size() > Comparison::MAX_RUNS) {
+        Messages().Show("请选择 2 到 8 个测试结果进行比较.", MessageIcon::Information);
+        return nullptr;
+    }
+    QVector<ComparedRun> aRuns;
+    for (const QString& strPath : aPaths) {
+        // Read as the document reads them, so that a bad file says so in the same words.
+        CBenchDoc doc;
+        if (!doc.OnOpenDocument(QFileInfo(strPath).absoluteFilePath().toStdString()))
+            return nullptr;
+        aRuns.push_back(ComparedRun::FromRecord(doc, QFileInfo(strPath).fileName()));
+    }
+    return CompareRuns(aRuns);
+}
+
+CCompareView* CMainFrame::CompareRuns(const QVector<ComparedRun>& aRuns)
+{
+    if (aRuns.size() < 2)
+        return nullptr;
+    auto* pView = new CCompareView(Comparison(aRuns), this);
+    pView->show();
+    return pView;
 }
 
 void CMainFrame::OnBarCheck(QWidget* pBar)

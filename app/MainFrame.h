@@ -9,7 +9,10 @@
 
 class CBenchDoc;
 class CDocumentManager;
+class CCompareView;
 class CHelpWindow;
+class CHistoryWindow;
+struct ComparedRun;
 class CRecentFileList;
 class QLabel;
 class QStatusBar;
@@ -36,6 +39,12 @@ public:
     QToolBar* ToolBar() const { return m_wndToolBar; }
     QStatusBar* StatusBar() const { return m_wndStatusBar; }
     CHelpWindow* HelpWindow() const;
+    // 查看 → 历史记录: the one history window, shown and raised.
+    CHistoryWindow* ShowHistory();
+    // Compares the documents in one window; nullptr after a message when fewer than two or
+    // more than eight were given or one could not be read.
+    CCompareView* CompareFiles(const QStringList& aPaths);
+    CCompareView* CompareRuns(const QVector<ComparedRun>& aRuns);
 
     // The caption: the document's title, a hyphen, "KIVO Disk Benchmark".
     void OnUpdateFrameTitle();
@@ -61,6 +70,7 @@ private:
     void OnAppAbout();
     void OnHelp(const QString& strTopic);
     void OnBarCheck(QWidget* pBar);
+    void OnFileCompare();
 
     std::unique_ptr<CBenchDoc> m_pDocument;
     CBenchView* m_pView;
@@ -74,4 +84,5 @@ private:
     QLabel* m_apLockPanes[3] = {};
     QTimer* m_pIdleTimer;
     QPointer<CHelpWindow> m_pHelpWindow;
+    QPointer<CHistoryWindow> m_pHistoryWindow;
 };

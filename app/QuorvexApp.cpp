@@ -78,6 +78,12 @@ bool CQuorvexApp::InitInstance(const QStringList& arguments)
         // The script was the whole program.
         return false;
     }
+    if (!cmdInfo.m_aCompareFiles.isEmpty()) {
+        if (OnFileNew() && m_pMainWnd->CompareFiles(cmdInfo.m_aCompareFiles))
+            return true;
+        m_nExitCode = EXIT_FAILED;
+        return false;
+    }
     return ProcessShellCommand(cmdInfo);
 }
 

@@ -73,16 +73,11 @@ qint64 Comparison::MaxRate() const
     return nMax;
 }
 
-namespace {
-
-// A CSV field: quoted when it holds a separator, a quote or a line break.
 QString CsvField(QString strText)
 {
     if (!strText.contains(',') && !strText.contains('"') && !strText.contains('\n') && !strText.contains('\r'))
         return strText;
     return '"' + strText.replace('"', "\"\"") + '"';
-}
-
 }
 
 QString Comparison::Csv() const

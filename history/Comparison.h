@@ -26,6 +26,9 @@ struct ComparedRun {
 
 enum class RateKind { Write, Read };
 
+// A CSV field: quoted when it holds a separator, a quote or a line break.
+QString CsvField(QString strText);
+
 // Two to eight runs lined up by transfer size: every size any run measured is one group, and a
 // run without that size leaves its place empty, so that different ranges read across.
 class Comparison {

@@ -67,6 +67,9 @@ TEST(CommandLine, OptionsAskForTheirTasksAndUnknownOnesAreMistakes)
         {{"--frobnicate"}, Task::Usage, "Unknown option 'frobnicate'."},
         {{"-px"}, Task::Usage, "Unknown option 'x'."},
         {{"--help", "-x"}, Task::Usage, "Unknown option 'x'."},
+        {{"--compare", "a.bmk"}, Task::Usage, "--compare takes 2 to 8 documents"},
+        {{"--compare", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, Task::Usage, "--compare takes 2 to 8 documents"},
+        {{"--compare", "a.bmk", "b.bmk"}, Task::Shell, ""},
     };
     for (const TaskCase& c : cases) {
         const CCommandLineInfo info = ParseCommandLine(QStringList{"quorvex"} + c.params);
@@ -76,11 +79,18 @@ TEST(CommandLine, OptionsAskForTheirTasksAndUnknownOnesAreMistakes)
     }
 }
 
+TEST(CommandLine, CompareTakesEveryNameThatFollows)
+{
+    const CCommandLineInfo info = ParseCommandLine({"quorvex", "--compare", "a.bmk", "/srv/b.bmk", "c.bmk"});
+    EXPECT_EQ(info.m_aCompareFiles, (QStringList{"a.bmk", "/srv/b.bmk", "c.bmk"}));
+    EXPECT_TRUE(info.m_strFileName.isEmpty());
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitStatuses)
 {
     const QString strHelp = CommandLineHelp("quorvex");
     EXPECT_TRUE(strHelp.startsWith("Usage: quorvex [options] [/p] [name]\n")) << strHelp.toStdString();
-    for (const char* pszText : {"--help", "--version", "/p", "Exit status:", "  2  "})
+    for (const char* pszText : {"--help", "--version", "--compare", "/p", "Exit status:", "  2  "})
         EXPECT_TRUE(strHelp.contains(pszText)) << pszText;
 }
 

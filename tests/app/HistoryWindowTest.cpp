@@ -1,0 +1,158 @@
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "app/DocumentManager.h"
+#include "app/MainFrame.h"
+#include "app/RecentFileList.h"
+#include "document/BenchDoc.h"
+#include "history/HistoryModel.h"
+#include "history/RunEntry.h"
+#include "history/RunHistory.h"
+#include "platform/TextCodec.h"
+#include "tests/app/AppTestSupport.h"
+#include "view/CompareView.h"
+#include "view/HistoryWindow.h"
+
+namespace {
+
+// A record of nSizes sizes from wFrom, every rate nRate.
+void FillRates(CBenchDoc& doc, uint16_t wFrom, int nSizes, uint32_t dwRate)
+{
+    doc.OnNewDocument();
+    doc.m_wXferFrom = wFrom;
+    doc.m_wRateCount = uint16_t(2 * nSizes);
+    for (int i = 0; i < 2 * nSizes; ++i)
+        doc.m_dwRate[i] = dwRate;
+}
+
+class HistoryWindowTest : public ::testing::Test {
+protected:
+    HistoryWindowTest() : m_strOldData(qEnvironmentVariable("XDG_DATA_HOME")), m_recent(4)
+    {
+        setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
+        unsetenv("QUORVEX_RESULTS_DB");
+        m_pFrame = std::make_unique<CMainFrame>(m_recent);
+        m_pFrame->Documents().NewDocument();
+    }
+    ~HistoryWindowTest() override
+    {
+        m_pFrame.reset();
+        setenv("XDG_DATA_HOME", m_strOldData.toUtf8().constData(), 1);
+    }
+
+    void Record(const char* pszHost, const char* pszDescription, uint16_t wFrom, int nSizes, uint32_t dwRate)
+    {
+        CBenchDoc doc;
+        FillRates(doc, wFrom, nSizes, dwRate);
+        doc.m_strDescription = Utf8ToCp936(pszDescription);
+        RunEntry entry = RunEntry::FromDocument(doc, "/");
+        entry.strHost = pszHost;
+        ASSERT_EQ(RunHistory::FromEnvironment().Record(entry).outcome, RunHistory::Outcome::Recorded);
+    }
+
+    CCompareView* OpenCompareView() const { return m_pFrame->findChild<CCompareView*>(); }
+
+    TempDir m_data;
+    QString m_strOldData;
+    AppTestEnvironment m_env;
+    CRecentFileList m_recent;
+    std::unique_ptr<CMainFrame> m_pFrame;
+};
+
+TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
+{
+    Record("alpha", "before the update", 8, 3, 1000000);
+    Record("beta", "after the update", 16, 3, 3000000);
+    Record("gamma", "other disk", 8, 1, 2000000);
+    CHistoryWindow* pWindow = m_pFrame->ShowHistory();
+    HistoryModel* pModel = pWindow->Model();
+    ASSERT_EQ(pModel->rowCount(), 3);
+
+    pWindow->Filter()->setText("UPDATE");
+    ASSERT_EQ(pModel->rowCount(), 2);
+    pWindow->Table()->sortByColumn(HistoryModel::Host, Qt::AscendingOrder);
+    EXPECT_EQ(pModel->data(pModel->index(0, HistoryModel::Host)).toString(), "alpha");
+
+    // Open: the run becomes the document, unsaved and untitled by a file.
+    pWindow->SelectRows({1});
+    pWindow->OnOpen();
+    CBenchDoc& doc = *m_pFrame->GetDocument();
+    EXPECT_EQ(doc.m_wXferFrom, 16);
+    EXPECT_EQ(doc.m_dwRate[5], 3000000u);
+    EXPECT_EQ(Cp936ToUtf8(doc.m_strDescription), "after the update");
+    EXPECT_TRUE(doc.GetPathName().empty());
+    EXPECT_EQ(doc.GetTitle().rfind("beta ", 0), 0u) << doc.GetTitle();
+    EXPECT_FALSE(doc.IsModified());
+
+    pWindow->SelectRows({0, 1});
+    pWindow->OnCompare();
+    CCompareView* pCompare = OpenCompareView();
+    ASSERT_NE(pCompare, nullptr);
+    ASSERT_EQ(pCompare->GetComparison().Runs().size(), 2);
+    // 4, 8, 16, 32 KB: beta's 8 KB is 200 % above alpha's; alpha has no 32 KB.
+    QTableWidget* pTable = pCompare->DifferenceTable();
+    ASSERT_EQ(pTable->rowCount(), 4);
+    EXPECT_EQ(pTable->verticalHeaderItem(1)->text(), "8 KB");
+    EXPECT_EQ(pTable->item(1, 0)->text(), "+200.0 %");
+    EXPECT_EQ(pTable->item(0, 0)->text(), "—");
+    EXPECT_EQ(pTable->item(3, 1)->text(), "—");
+
+    const QString strCsv = m_env.File("runs.csv");
+    ASSERT_TRUE(pWindow->ExportSelection(strCsv));
+    QFile csv(strCsv);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList aLines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(aLines.size(), 3);
+    EXPECT_TRUE(aLines[1].contains(",alpha,")) << aLines[1].toStdString();
+    EXPECT_TRUE(aLines[2].endsWith(",after the update")) << aLines[2].toStdString();
+
+    const QString strJson = m_env.File("runs.json");
+    ASSERT_TRUE(pWindow->ExportSelection(strJson));
+    QFile json(strJson);
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonArray aRuns = QJsonDocument::fromJson(json.readAll()).array();
+    ASSERT_EQ(aRuns.size(), 2);
+    EXPECT_EQ(aRuns[1].toObject()["host"].toString(), "beta");
+    EXPECT_EQ(aRuns[1].toObject()["best_write"].toInteger(), 3000000);
+
+    pWindow->OnDelete(false);
+    EXPECT_EQ(pModel->rowCount(), 0);
+    pWindow->Filter()->clear();
+    ASSERT_EQ(pModel->rowCount(), 1);
+    EXPECT_EQ(pModel->data(pModel->index(0, HistoryModel::Host)).toString(), "gamma");
+}
+
+TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
+{
+    CBenchDoc doc;
+    FillRates(doc, 8, 2, 1000000);
+    ASSERT_TRUE(doc.OnSaveDocument(m_env.File("a.bmk").toStdString()));
+    FillRates(doc, 8, 2, 1500000);
+    ASSERT_TRUE(doc.OnSaveDocument(m_env.File("b.bmk").toStdString()));
+
+    EXPECT_EQ(m_pFrame->CompareFiles({m_env.File("a.bmk")}), nullptr);
+    EXPECT_EQ(m_pFrame->CompareFiles({m_env.File("a.bmk"), m_env.File("missing.bmk")}), nullptr);
+    EXPECT_EQ(m_env.m_messages.m_aEntries.size(), 2u);
+
+    CCompareView* pCompare = m_pFrame->CompareFiles({m_env.File("a.bmk"), m_env.File("b.bmk")});
+    ASSERT_NE(pCompare, nullptr);
+    EXPECT_EQ(pCompare->GetComparison().Runs()[1].strTitle, "b.bmk");
+    EXPECT_EQ(pCompare->DifferenceTable()->item(0, 1)->text(), "+50.0 %");
+    pCompare->SetLogarithmic(true);
+    pCompare->SetShow(CompareShow::Read);
+    for (const char* pszName : {"c.png", "c.svg", "c.csv"}) {
+        SCOPED_TRACE(pszName);
+        ASSERT_TRUE(pCompare->ExportTo(m_env.File(pszName)));
+        EXPECT_GT(QFile(m_env.File(pszName)).size(), 100);
+    }
+    EXPECT_FALSE(pCompare->ExportTo(m_env.File("c.gif")));
+}
+
+}

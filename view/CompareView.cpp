@@ -1,0 +1,296 @@
+#include "view/CompareView.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "document/WholeFile.h"
+#include "history/HistoryModel.h"
+#include "platform/MessageService.h"
+
+namespace {
+
+constexpr QRgb RUN_COLOURS[Comparison::MAX_RUNS] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
+                                                     0x9467bd, 0x8c564b, 0xe377c2, 0x17becf};
+
+QString LegendText(const ComparedRun& run)
+{
+    QStringList aParts{run.strTitle};
+    if (run.date.isValid())
+        aParts << run.date.toLocalTime().toString("yyyy-MM-dd HH:mm");
+    if (!run.strDevice.isEmpty())
+        aParts << run.strDevice;
+    return aParts.join("  ·  ");
+}
+
+QString AxisLabel(double dRate)
+{
+    const double dMb = dRate / 1e6;
+    return QString::number(dMb, 'f', dMb < 10 && dMb != 0 ? (dMb < 1 ? 2 : 1) : 0);
+}
+
+qint64 MinRate(const Comparison& comparison, CompareShow show)
+{
+    qint64 nMin = comparison.MaxRate();
+    for (const ComparedRun& run : comparison.Runs())
+        for (const ComparedRun::Point& point : run.aPoints) {
+            if (show != CompareShow::Read && point.nWrite > 0)
+                nMin = std::min(nMin, point.nWrite);
+            if (show != CompareShow::Write && point.nRead > 0)
+                nMin = std::min(nMin, point.nRead);
+        }
+    return nMin;
+}
+
+// The chart's own widget: paints with the view's settings.
+class CompareChart : public QWidget {
+public:
+    explicit CompareChart(const CCompareView& view) : m_view(view)
+    {
+        setMinimumSize(640, 420);
+        setAutoFillBackground(true);
+        setPalette(QPalette(Qt::white));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        PaintComparison(painter, rect(), m_view.GetComparison(), m_view.Show(), m_view.Logarithmic());
+    }
+
+private:
+    const CCompareView& m_view;
+};
+
+}
+
+QColor RunColour(int nRun) { return QColor(RUN_COLOURS[nRun % Comparison::MAX_RUNS]); }
+
+void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& comparison, CompareShow show,
+                     bool bLogarithmic)
+{
+    painter.save();
+    painter.fillRect(rc, Qt::white);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int nLine = metrics.height();
+    const auto& aRuns = comparison.Runs();
+
+    // Legend: a swatch and the run's title, date and device, one run a line.
+    int y = rc.top() + nLine / 2;
+    for (int r = 0; r < aRuns.size(); ++r) {
+        painter.fillRect(QRect(rc.left() + 10, y + 2, nLine - 4, nLine - 4), RunColour(r));
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(rc.left() + 10 + nLine + 4, y + metrics.ascent()), LegendText(aRuns[r]));
+        y += nLine;
+    }
+    if (show == CompareShow::Both) {
+        painter.drawText(QPoint(rc.left() + 10, y + metrics.ascent()), "深色: 写入    浅色: 读取");
+        y += nLine;
+    }
+
+    const RateAxis axis(comparison.MaxRate(), MinRate(comparison, show), bLogarithmic);
+    const int nAxisWidth = metrics.horizontalAdvance("0000000") + 10;
+    const QRect rcPlot(rc.left() + nAxisWidth, y + nLine, rc.width() - nAxisWidth - 10,
+                       rc.bottom() - y - 4 * nLine);
+    if (rcPlot.height() < 20 || rcPlot.width() < 20) {
+        painter.restore();
+        return;
+    }
+
+    // Grid and axis labels.
+    for (const double dTick : axis.Ticks()) {
+        const int yTick = rcPlot.bottom() - int(axis.Position(qint64(dTick)) * rcPlot.height());
+        painter.setPen(QPen(QColor(0xd0d0d0), 0));
+        painter.drawLine(rcPlot.left(), yTick, rcPlot.right(), yTick);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(rc.left(), yTick - nLine / 2, nAxisWidth - 6, nLine), Qt::AlignRight | Qt::AlignVCenter,
+                         AxisLabel(dTick));
+    }
+    painter.drawText(QRect(rc.left(), rcPlot.top() - nLine - 2, nAxisWidth + 200, nLine), Qt::AlignLeft,
+                     bLogarithmic ? "MB/秒 (对数)" : "MB/秒");
+
+    // Bars: one group per size; each run keeps its place in the group even without a rate.
+    const auto& aSizes = comparison.Sizes();
+    const int nKinds = show == CompareShow::Both ? 2 : 1;
+    const double dGroup = double(rcPlot.width()) / std::max<qsizetype>(aSizes.size(), 1);
+    const double dBar = dGroup * 0.8 / double(aRuns.size() * nKinds);
+    for (int s = 0; s < aSizes.size(); ++s) {
+        const double xGroup = rcPlot.left() + s * dGroup + dGroup * 0.1;
+        for (int r = 0; r < aRuns.size(); ++r) {
+            for (int k = 0; k < nKinds; ++k) {
+                const RateKind kind = show == CompareShow::Read || k == 1 ? RateKind::Read : RateKind::Write;
+                const std::optional<qint64> rate = comparison.Rate(r, aSizes[s], kind);
+                if (!rate)
+                    continue;
+                const int nHeight = int(axis.Position(*rate) * rcPlot.height());
+                const QRectF rcBar(xGroup + (r * nKinds + k) * dBar, rcPlot.bottom() - nHeight, std::max(dBar - 1, 1.0),
+                                   nHeight);
+                painter.fillRect(rcBar, kind == RateKind::Read && nKinds == 2 ? RunColour(r).lighter(150) : RunColour(r));
+            }
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(rcPlot.left() + s * dGroup, rcPlot.bottom() + 4, dGroup, nLine), Qt::AlignHCenter,
+                         SizeText(aSizes[s]));
+    }
+    painter.setPen(Qt::black);
+    painter.drawLine(rcPlot.bottomLeft(), rcPlot.bottomRight());
+    painter.drawLine(rcPlot.bottomLeft(), rcPlot.topLeft());
+    painter.drawText(QRect(rcPlot.left(), rcPlot.bottom() + nLine + 6, rcPlot.width(), nLine), Qt::AlignHCenter,
+                     "传输大小");
+    painter.restore();
+}
+
+CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
+    : QWidget(pParent, Qt::Window), m_comparison(std::move(comparison))
+{
+    setWindowTitle("比较运行");
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_pChart = new CompareChart(*this);
+    m_pTable = new QTableWidget(this);
+    m_pTable->setObjectName("differences");
+    m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pShow = new QComboBox(this);
+    m_pShow->setObjectName("show");
+    m_pShow->addItems({"写入和读取", "写入", "读取"});
+    m_pLog = new QCheckBox("对数坐标", this);
+    m_pLog->setObjectName("logarithmic");
+    auto* pPrint = new QPushButton("打印...", this);
+    auto* pExport = new QPushButton("导出...", this);
+    connect(m_pShow, &QComboBox::currentIndexChanged, this, [this](int n) { SetShow(CompareShow(n)); });
+    connect(m_pLog, &QCheckBox::toggled, this, &CCompareView::SetLogarithmic);
+    connect(pPrint, &QPushButton::clicked, this, &CCompareView::OnPrint);
+    connect(pExport, &QPushButton::clicked, this, &CCompareView::OnExport);
+
+    auto* pControls = new QHBoxLayout;
+    pControls->addWidget(m_pShow);
+    pControls->addWidget(m_pLog);
+    pControls->addStretch();
+    pControls->addWidget(pPrint);
+    pControls->addWidget(pExport);
+    auto* pSplitter = new QSplitter(this);
+    pSplitter->addWidget(m_pChart);
+    pSplitter->addWidget(m_pTable);
+    pSplitter->setStretchFactor(0, 3);
+    pSplitter->setStretchFactor(1, 2);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pControls);
+    pLayout->addWidget(pSplitter, 1);
+    FillDifferences();
+    resize(1100, 560);
+}
+
+void CCompareView::SetShow(CompareShow show)
+{
+    m_show = show;
+    const QSignalBlocker blocker(m_pShow);
+    m_pShow->setCurrentIndex(int(show));
+    m_pChart->update();
+}
+
+void CCompareView::SetLogarithmic(bool bLogarithmic)
+{
+    m_bLog = bLogarithmic;
+    const QSignalBlocker blocker(m_pLog);
+    m_pLog->setChecked(bLogarithmic);
+    m_pChart->update();
+}
+
+// One row per size; for every run after the first its write and read difference to the first.
+void CCompareView::FillDifferences()
+{
+    const auto& aRuns = m_comparison.Runs();
+    const auto& aSizes = m_comparison.Sizes();
+    QStringList aHeaders;
+    for (int r = 1; r < aRuns.size(); ++r)
+        aHeaders << aRuns[r].strTitle + " 写入" << aRuns[r].strTitle + " 读取";
+    m_pTable->setColumnCount(int(aHeaders.size()));
+    m_pTable->setHorizontalHeaderLabels(aHeaders);
+    m_pTable->setRowCount(int(aSizes.size()));
+    for (int s = 0; s < aSizes.size(); ++s) {
+        m_pTable->setVerticalHeaderItem(s, new QTableWidgetItem(SizeText(aSizes[s])));
+        for (int r = 1; r < aRuns.size(); ++r)
+            for (const RateKind kind : {RateKind::Write, RateKind::Read}) {
+                const std::optional<double> difference = m_comparison.Difference(r, aSizes[s], kind);
+                auto* pItem = new QTableWidgetItem(difference ? QString::asprintf("%+.1f %%", *difference) : "—");
+                pItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                if (difference)
+                    pItem->setForeground(*difference < 0 ? QColor(0xb00000) : QColor(0x006000));
+                m_pTable->setItem(s, 2 * (r - 1) + (kind == RateKind::Read), pItem);
+            }
+    }
+    m_pTable->setToolTip(aRuns.isEmpty() ? QString() : "与 " + aRuns[0].strTitle + " 相比");
+    m_pTable->resizeColumnsToContents();
+}
+
+bool CCompareView::ExportTo(const QString& strPath)
+{
+    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
+    QByteArray bytes;
+    const QRect rc(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560)));
+    if (strSuffix == "csv") {
+        bytes = m_comparison.Csv().toUtf8();
+    } else if (strSuffix == "png") {
+        QImage image(rc.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
+        painter.end();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    } else if (strSuffix == "svg") {
+        QBuffer buffer(&bytes);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(rc.size());
+        generator.setViewBox(rc);
+        generator.setTitle("比较运行");
+        QPainter painter(&generator);
+        PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
+    } else {
+        Messages().Show("只能导出 .png, .svg 或 .csv 文件.", MessageIcon::Exclamation);
+        return false;
+    }
+    if (const int nError = WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())))) {
+        Messages().Show("无法导出 " + strPath.toStdString() + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
+        return false;
+    }
+    return true;
+}
+
+void CCompareView::OnExport()
+{
+    const QString strPath = QFileDialog::getSaveFileName(this, "导出比较", QString(),
+                                                         "PNG 图像 (*.png);;SVG 图像 (*.svg);;CSV 表格 (*.csv)");
+    if (!strPath.isEmpty())
+        ExportTo(strPath);
+}
+
+void CCompareView::OnPrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter(&printer);
+    // Drawn at the screen's size and scaled to the page, so that text and bars keep their proportions.
+    const QRect rcPage = painter.viewport();
+    const QSize size = m_pChart->size().expandedTo(QSize(900, 560)).scaled(rcPage.size(), Qt::KeepAspectRatio);
+    painter.setViewport(QRect(rcPage.topLeft(), size));
+    painter.setWindow(QRect(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560))));
+    PaintComparison(painter, painter.window(), m_comparison, m_show, m_bLog);
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <QWidget>
+
+#include "history/Comparison.h"
+
+class QCheckBox;
+class QComboBox;
+class QPainter;
+class QTableWidget;
+
+// Which rates the compare chart shows.
+enum class CompareShow { Both, Write, Read };
+
+// Paints the comparison into rc: the legend above, the rate axis on the left, and for every
+// transfer size a group of bars, one colour per run (read bars lighter beside the write bars).
+void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& comparison, CompareShow show,
+                     bool bLogarithmic);
+// The colour of run nRun (of at most eight).
+QColor RunColour(int nRun);
+
+// The window that compares two to eight runs: the chart, the differences to the first run in
+// per cent beside it, and print and export (PNG, SVG, CSV by the name's ending).
+class CCompareView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CCompareView(Comparison comparison, QWidget* pParent = nullptr);
+
+    const Comparison& GetComparison() const { return m_comparison; }
+    void SetShow(CompareShow show);
+    void SetLogarithmic(bool bLogarithmic);
+    CompareShow Show() const { return m_show; }
+    bool Logarithmic() const { return m_bLog; }
+    QTableWidget* DifferenceTable() const { return m_pTable; }
+
+    // Writes the chart (PNG, SVG) or the numbers (CSV) to strPath; false after a message.
+    bool ExportTo(const QString& strPath);
+    void OnExport();
+    void OnPrint();
+
+private:
+    void FillDifferences();
+
+    Comparison m_comparison;
+    CompareShow m_show = CompareShow::Both;
+    bool m_bLog = false;
+    QWidget* m_pChart;
+    QTableWidget* m_pTable;
+    QComboBox* m_pShow;
+    QCheckBox* m_pLog;
+};

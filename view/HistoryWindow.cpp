@@ -1,0 +1,223 @@
+#include "view/HistoryWindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "document/WholeFile.h"
+#include "history/Comparison.h"
+#include "history/HistoryModel.h"
+#include "platform/MessageService.h"
+
+CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
+{
+    setWindowTitle("历史记录");
+    setAttribute(Qt::WA_DeleteOnClose);
+    QString strError;
+    m_pDatabase = std::make_unique<ResultsDatabase>(HistorySettings::FromEnvironment(strError), "quorvex-history");
+    m_pStatus = new QLabel(this);
+    if (strError.isEmpty() && !m_pDatabase->Open())
+        strError = m_pDatabase->LastError();
+    m_pModel = std::make_unique<HistoryModel>(m_pDatabase->Connection());
+
+    m_pFilter = new QLineEdit(this);
+    m_pFilter->setObjectName("filter");
+    m_pFilter->setPlaceholderText("筛选: 主机, 驱动器, 设备, 文件系统或描述");
+    m_pFilter->setClearButtonEnabled(true);
+    m_pTable = new QTableView(this);
+    m_pTable->setObjectName("runs");
+    m_pTable->setModel(m_pModel.get());
+    m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pTable->setSortingEnabled(true);
+    m_pTable->sortByColumn(HistoryModel::RecordedAt, Qt::DescendingOrder);
+    m_pTable->hideColumn(HistoryModel::Id);
+    m_pTable->verticalHeader()->hide();
+    m_pTable->horizontalHeader()->setStretchLastSection(true);
+    connect(m_pFilter, &QLineEdit::textChanged, this, [this](const QString& strText) {
+        m_pModel->SetFilterText(strText);
+        Refresh();
+    });
+    connect(m_pTable, &QTableView::doubleClicked, this, &CHistoryWindow::OnOpen);
+
+    auto* pButtons = new QHBoxLayout;
+    const std::pair<const char*, void (CHistoryWindow::*)()> aButtons[] = {
+        {"打开", &CHistoryWindow::OnOpen},
+        {"比较", &CHistoryWindow::OnCompare},
+        {"导出...", &CHistoryWindow::OnExport},
+    };
+    for (const auto& [pszText, handler] : aButtons) {
+        auto* pButton = new QPushButton(QString::fromUtf8(pszText), this);
+        connect(pButton, &QPushButton::clicked, this, handler);
+        pButtons->addWidget(pButton);
+    }
+    auto* pDelete = new QPushButton("删除", this);
+    connect(pDelete, &QPushButton::clicked, this, [this] { OnDelete(true); });
+    pButtons->addWidget(pDelete);
+    pButtons->addStretch();
+    pButtons->addWidget(m_pStatus, 1);
+
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addWidget(m_pFilter);
+    pLayout->addWidget(m_pTable, 1);
+    pLayout->addLayout(pButtons);
+    resize(1000, 420);
+    if (!strError.isEmpty())
+        m_pStatus->setText(strError);
+    else
+        Refresh();
+}
+
+CHistoryWindow::~CHistoryWindow()
+{
+    m_pTable->setModel(nullptr);
+    m_pModel.reset();   // its query goes before the connection
+}
+
+void CHistoryWindow::Refresh()
+{
+    if (!m_pModel->Refresh())
+        m_pStatus->setText(m_pModel->lastError().text());
+    else
+        m_pStatus->setText(QString::number(m_pModel->rowCount()) + " 次运行 · " + m_pDatabase->Settings().Describe());
+    m_pTable->resizeColumnsToContents();
+}
+
+QList<int> CHistoryWindow::SelectedRowNumbers() const
+{
+    QList<int> aRows;
+    for (const QModelIndex& index : m_pTable->selectionModel()->selectedRows())
+        aRows << index.row();
+    std::sort(aRows.begin(), aRows.end());
+    return aRows;
+}
+
+QList<qint64> CHistoryWindow::SelectedRuns() const
+{
+    QList<qint64> aIds;
+    for (const int nRow : SelectedRowNumbers())
+        aIds << m_pModel->RunId(nRow);
+    return aIds;
+}
+
+void CHistoryWindow::SelectRows(const QList<int>& aRows)
+{
+    m_pTable->clearSelection();
+    for (const int nRow : aRows)
+        m_pTable->selectionModel()->select(m_pModel->index(nRow, HistoryModel::RecordedAt),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void CHistoryWindow::OnOpen()
+{
+    const QList<qint64> aIds = SelectedRuns();
+    if (aIds.size() != 1) {
+        Messages().Show("请选择一次运行.", MessageIcon::Information);
+        return;
+    }
+    const QByteArray document = m_pDatabase->Document(aIds[0]);
+    if (document.isEmpty()) {
+        Messages().Show(m_pDatabase->LastError().toStdString(), MessageIcon::Stop);
+        return;
+    }
+    const int nRow = SelectedRowNumbers().first();
+    emit OpenRun(document, m_pModel->data(m_pModel->index(nRow, HistoryModel::Host)).toString() + " " +
+                               m_pModel->data(m_pModel->index(nRow, HistoryModel::RecordedAt)).toString());
+}
+
+void CHistoryWindow::OnDelete(bool bAsk)
+{
+    const QList<qint64> aIds = SelectedRuns();
+    if (aIds.isEmpty())
+        return;
+    if (bAsk && QMessageBox::question(this, "历史记录", QString("从历史中删除 %1 次运行?").arg(aIds.size())) !=
+                    QMessageBox::Yes)
+        return;
+    if (!m_pDatabase->Delete(aIds))
+        Messages().Show(m_pDatabase->LastError().toStdString(), MessageIcon::Stop);
+    Refresh();
+}
+
+void CHistoryWindow::OnCompare()
+{
+    const QList<qint64> aIds = SelectedRuns();
+    if (aIds.size() < 2 || aIds.size() > Comparison::MAX_RUNS) {
+        Messages().Show("请选择 2 到 8 次运行进行比较.", MessageIcon::Information);
+        return;
+    }
+    QVector<ComparedRun> aRuns;
+    for (const int nRow : SelectedRowNumbers()) {
+        const auto cell = [&](int nColumn) { return m_pModel->data(m_pModel->index(nRow, nColumn)).toString(); };
+        ComparedRun run;
+        if (!ComparedRun::FromDocumentBytes(m_pDatabase->Document(m_pModel->RunId(nRow)), cell(HistoryModel::Host) + " #" +
+                                                QString::number(m_pModel->RunId(nRow)), run))
+            continue;
+        if (run.strDevice.isEmpty())
+            run.strDevice = cell(HistoryModel::Device);
+        if (!run.date.isValid())
+            run.date = QDateTime::fromString(cell(HistoryModel::RecordedAt), "yyyy-MM-dd HH:mm:ss");
+        aRuns.push_back(run);
+    }
+    emit CompareRuns(aRuns);
+}
+
+bool CHistoryWindow::ExportSelection(const QString& strPath)
+{
+    const QList<int> aRows = SelectedRowNumbers();
+    QByteArray bytes;
+    if (QFileInfo(strPath).suffix().toLower() == "json") {
+        QJsonArray aRuns;
+        for (const int nRow : aRows) {
+            // The table's values as stored, and the run's results where they were kept as JSON.
+            QJsonObject run;
+            const QSqlRecord record = m_pModel->record(nRow);
+            for (int c = 0; c < record.count(); ++c)
+                run[record.fieldName(c)] = QJsonValue::fromVariant(record.value(c));
+            const QJsonDocument json = QJsonDocument::fromJson(m_pDatabase->Json(m_pModel->RunId(nRow)).toUtf8());
+            run["results"] = json.isObject() ? QJsonValue(json.object()) : QJsonValue();
+            aRuns.append(run);
+        }
+        bytes = QJsonDocument(aRuns).toJson();
+    } else {
+        QStringList aLine;
+        for (int c = HistoryModel::RecordedAt; c < HistoryModel::ColumnCount; ++c)
+            aLine << CsvField(m_pModel->headerData(c, Qt::Horizontal).toString());
+        QString strCsv = aLine.join(',') + "\r\n";
+        for (const int nRow : aRows) {
+            aLine.clear();
+            for (int c = HistoryModel::RecordedAt; c < HistoryModel::ColumnCount; ++c)
+                aLine << CsvField(m_pModel->data(m_pModel->index(nRow, c)).toString());
+            strCsv += aLine.join(',') + "\r\n";
+        }
+        bytes = strCsv.toUtf8();
+    }
+    if (const int nError = WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())))) {
+        Messages().Show("无法导出 " + strPath.toStdString() + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
+        return false;
+    }
+    return true;
+}
+
+void CHistoryWindow::OnExport()
+{
+    if (SelectedRuns().isEmpty()) {
+        Messages().Show("请选择要导出的运行.", MessageIcon::Information);
+        return;
+    }
+    const QString strPath = QFileDialog::getSaveFileName(this, "导出运行", QString(), "CSV 表格 (*.csv);;JSON (*.json)");
+    if (!strPath.isEmpty())
+        ExportSelection(strPath);
+}
