@@ -33,6 +33,7 @@
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "platform/TextCodec.h"
+#include "view/DescriptionWrap.h"
 #include "view/FormLists.h"
 #include "view/QtEventPump.h"
 #include "view/Resource.h"
@@ -310,7 +311,10 @@ void CBenchView::CreateControls()
         connect(control<QComboBox>(nID), &QComboBox::activated, this, pHandler);
     for (int nID : {IDC_ADAPTER, IDC_STRIPE_GROUP})
         connect(control<QComboBox>(nID)->lineEdit(), &QLineEdit::textEdited, this, &CBenchView::OnTextChanged);
-    connect(control<QPlainTextEdit>(IDC_DESCRIPTION), &QPlainTextEdit::textChanged, this, &CBenchView::OnTextChanged);
+    auto* pDescription = control<QPlainTextEdit>(IDC_DESCRIPTION);
+    connect(pDescription, &QPlainTextEdit::textChanged, this, &CBenchView::OnTextChanged);
+    connect(pDescription, &QPlainTextEdit::textChanged, pDescription,
+            [pDescription] { pDescription->setWordWrapMode(DescriptionWrapMode(pDescription->toPlainText())); });
     connect(control<QCheckBox>(IDC_DIRECT_IO), &QAbstractButton::clicked, this, &CBenchView::OnDirectIO);
     connect(control<QCheckBox>(IDC_FORCE_WRITE), &QAbstractButton::clicked, this, &CBenchView::OnForceWrite);
     connect(control<QCheckBox>(IDC_CONTINUOUS), &QAbstractButton::clicked, this, &CBenchView::OnContinuousClicked);
@@ -363,8 +367,11 @@ void CBenchView::SetDlgItemText(int nID, const QString& strText)
         pLabel->setText(strText);
     else if (auto* pEdit = qobject_cast<QLineEdit*>(pWidget))
         pEdit->setText(strText);
-    else if (auto* pEdit = qobject_cast<QPlainTextEdit*>(pWidget))
+    else if (auto* pEdit = qobject_cast<QPlainTextEdit*>(pWidget)) {
+        // Chosen before the text goes in, so that it is laid out once, the cheap way.
+        pEdit->setWordWrapMode(DescriptionWrapMode(strText));
         pEdit->setPlainText(QString(strText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
     else if (auto* pCombo = qobject_cast<QComboBox*>(pWidget); pCombo && pCombo->isEditable())
         pCombo->setEditText(strText);
     else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))

@@ -29,6 +29,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempDir.h"
 #include "view/BenchView.h"
+#include "view/DescriptionWrap.h"
 #include "view/Resource.h"
 
 namespace {
@@ -255,6 +256,39 @@ TEST_F(FormTest, TypingMarksTheDocumentModified)
         QTest::keyClicks(pTarget, "x");
         EXPECT_TRUE(m_doc.IsModified());
     }
+}
+
+TEST(DescriptionWrap, LongUnbrokenRunsWrapAnywhere)
+{
+    const QString strWords = QString("word ").repeated(1000);
+    const struct {
+        const char* pszWhat;
+        QString strText;
+        QTextOption::WrapMode mode;
+    } aCases[] = {
+        {"empty", "", QTextOption::WordWrap},
+        {"words", strWords, QTextOption::WordWrap},
+        {"a run as long as allowed", QString(LONGEST_RUN_WRAPPED_AT_WORDS, 'x'), QTextOption::WordWrap},
+        {"a run one longer", QString(LONGEST_RUN_WRAPPED_AT_WORDS + 1, 'x'), QTextOption::WrapAnywhere},
+        {"a long run after words", strWords + QString(5000, 'x'), QTextOption::WrapAnywhere},
+        // Chinese breaks between characters without blanks.
+        {"Chinese without blanks", QString::fromUtf8("测试描述").repeated(1000), QTextOption::WordWrap},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(DescriptionWrapMode(c.strText), c.mode) << c.pszWhat;
+}
+
+TEST_F(FormTest, TheDescriptionBoxWrapsALongRunAnywhereAndWordsAtWords)
+{
+    m_doc.OnNewDocument();
+    m_doc.m_strDescription = std::string(1 << 20, 'x');
+    Show();
+    auto* pEdit = Control<QPlainTextEdit>(IDC_DESCRIPTION);
+    EXPECT_EQ(pEdit->wordWrapMode(), QTextOption::WrapAnywhere);
+    EXPECT_EQ(m_pView->GetFormText(IDC_DESCRIPTION), m_doc.m_strDescription);
+
+    pEdit->setPlainText("short words again");
+    EXPECT_EQ(pEdit->wordWrapMode(), QTextOption::WordWrap);
 }
 
 TEST_F(FormTest, SelectionWhileUpdatingIsIgnored)
