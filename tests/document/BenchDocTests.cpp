@@ -285,8 +285,9 @@ void ExpectFailedSave(CBenchDoc& doc, const MessageRecorder& messages, const std
     doc.SetModifiedFlag();
     EXPECT_FALSE(doc.OnSaveDocument(strPath));
     EXPECT_TRUE(doc.IsModified());
-    if (!strOld.empty())
+    if (!strOld.empty()) {
         EXPECT_EQ(ToHex(Contents(strPath)), ToHex(strOld));
+    }
     ASSERT_EQ(messages.m_aEntries.size(), 1u);
     EXPECT_EQ(messages.m_aEntries[0].strText, SAVE_FAILED + "\n" + strPath + ": " + strReason + ".");
     EXPECT_EQ(messages.m_aEntries[0].icon, MessageIcon::Stop);
