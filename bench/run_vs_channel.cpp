@@ -27,32 +27,14 @@
 #include "engine/TestFile.h"
 #include "platform/Drives.h"
 #include "view/BenchView.h"
+#include "bench/BenchSupport.h"
 
 namespace {
 
-constexpr int CLOCK_SPEED = 4;
 constexpr uint32_t TOTAL_LENGTH = 64u << 20;
-
-int64_t RealtimeNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-class FastClock : public Clock {
-public:
-    ClockReading Now() override
-    {
-        const int64_t ns = Scaled();
-        return {ns / 1000000000, static_cast<uint16_t>(ns / 1000000 % 1000)};
-    }
-    int64_t Seconds() override { return Scaled() / 1000000000; }
-
-private:
-    int64_t Scaled() const { return m_nBaseNs + (RealtimeNs() - m_nBaseNs) * CLOCK_SPEED; }
-    int64_t m_nBaseNs = RealtimeNs();
-};
+using bench::CLOCK_SPEED;
+using bench::FastClock;
+using bench::Median;
 
 struct Rates {
     double dWrite, dRead;
@@ -114,12 +96,6 @@ Rates RunBare(Clock& clock, const std::string& strDir, const CBenchDoc& doc)
     const Rates rates{BarePhase(clock, file, true, dwXferSize), BarePhase(clock, file, false, dwXferSize)};
     file.Close();
     return rates;
-}
-
-double Median(std::vector<double> a)
-{
-    std::sort(a.begin(), a.end());
-    return a.size() % 2 ? a[a.size() / 2] : (a[a.size() / 2 - 1] + a[a.size() / 2]) / 2;
 }
 
 } // namespace

@@ -128,6 +128,10 @@ public:
     bool OnPreparePrinting(QPrinter& printer, bool bDialog);
     bool CaptureFrame();
     void OnPrint(QPainter& painter, QPrinter& printer);
+    // A second page with the details table, when the document has full figures; the first
+    // page stays the picture of the frame alone.
+    bool HasDetailsPage() const;
+    void OnPrintDetails(QPainter& painter, QPrinter& printer);
     void OnFilePrint();          // 57607: the print dialog
     bool OnFilePrintDirect();    // 57608: the default printer (or a PDF), no dialog; true when printed
     void OnFilePrintPreview();   // 57609

@@ -15,10 +15,14 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <numeric>
 
 #include "engine/Globals.h"
 #include "platform/MessageService.h"
 #include "view/BenchView.h"
+#include "view/FiguresText.h"
+#include "view/FormBuilder.h"
 #include "view/PrintLayout.h"
 
 namespace {
@@ -119,13 +123,16 @@ QPixmap GrabFrame(QWidget* pFrame)
     return pFrame->grab();
 }
 
-// The one page, written before this returns (the command line ends the program right after).
+// The picture of the frame, and the details after it when the document has them; written
+// before this returns (the command line ends the program right after).
 bool PrintOnePage(CBenchView& view, QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     view.OnPrint(painter, printer);
+    if (view.HasDetailsPage() && printer.newPage())
+        view.OnPrintDetails(painter, printer);
     return painter.end();
 }
 
@@ -138,7 +145,7 @@ bool CBenchView::OnPreparePrinting(QPrinter& printer, bool bDialog)
     if (!bDialog)
         return true;
     QPrintDialog dlg(&printer, window());
-    dlg.setMinMax(1, 1);
+    dlg.setMinMax(1, HasDetailsPage() ? 2 : 1);
     return dlg.exec() == QDialog::Accepted;
 }
 
@@ -171,6 +178,59 @@ void CBenchView::OnPrint(QPainter& painter, QPrinter& printer)
     // A screen picture of text and lines: JPEG would blur it.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawPixmap(QRect(int(rc.nLeft), int(rc.nTop), int(rc.nWidth), int(rc.nHeight)), *m_pCapture);
+}
+
+bool CBenchView::HasDetailsPage() const { return m_pDocument->m_bFigures && m_pDocument->m_wRateCount > 0; }
+
+// The details table in text, within the same margins as the picture: three quarters of an inch.
+void CBenchView::OnPrintDetails(QPainter& painter, QPrinter& printer)
+{
+    const int nMarginX = printer.logicalDpiX() * 3 / 4, nMarginY = printer.logicalDpiY() * 3 / 4;
+    const QRect rcPage(nMarginX, nMarginY, printer.width() - 2 * nMarginX, printer.height() - 2 * nMarginY);
+    if (rcPage.isEmpty())
+        return;
+    QFont font = FormBuilder::DialogFont();
+    font.setPointSizeF(9);
+    painter.save();
+    painter.setFont(font);
+    const QFontMetrics fm(font, &printer);
+    const int nLine = fm.height() * 5 / 4;
+    int y = rcPage.top();
+    const QString strTitle = QStringLiteral("详细数据 - ") + QString::fromStdString(m_pDocument->GetTitle());
+    painter.drawText(QRect(rcPage.left(), y, rcPage.width(), nLine), Qt::AlignLeft | Qt::AlignVCenter, strTitle);
+    y += nLine;
+    const QRect rcContext = painter.boundingRect(QRect(rcPage.left(), y, rcPage.width(), rcPage.height()),
+                                                 Qt::TextWordWrap, ContextText(*m_pDocument));
+    painter.drawText(rcContext, Qt::TextWordWrap, ContextText(*m_pDocument));
+    y = rcContext.bottom() + nLine;
+
+    const QStringList header = DetailsHeader();
+    const std::vector<QStringList> aRows = DetailsRows(*m_pDocument);
+    std::vector<int> aWidths(size_t(header.size()), 0);
+    for (int c = 0; c < header.size(); ++c) {
+        aWidths[size_t(c)] = fm.horizontalAdvance(header[c]);
+        for (const QStringList& row : aRows)
+            aWidths[size_t(c)] = std::max(aWidths[size_t(c)], fm.horizontalAdvance(row[c]));
+    }
+    const int nGap = fm.horizontalAdvance(QStringLiteral("  "));
+    const int nTableWidth = std::accumulate(aWidths.begin(), aWidths.end(), 0) + nGap * int(header.size() - 1);
+    const auto drawRow = [&](const QStringList& cells) {
+        int x = rcPage.left();
+        for (int c = 0; c < cells.size(); ++c) {
+            const Qt::Alignment align = (c < 2 ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter;
+            painter.drawText(QRect(x, y, aWidths[size_t(c)], nLine), int(align), cells[c]);
+            x += aWidths[size_t(c)] + nGap;
+        }
+        y += nLine;
+    };
+    drawRow(header);
+    painter.drawLine(rcPage.left(), y, rcPage.left() + std::min(nTableWidth, rcPage.width()), y);
+    for (const QStringList& row : aRows) {
+        if (y + nLine > rcPage.bottom())
+            break;   // 30 rows at 9 points fit any page with room to spare
+        drawRow(row);
+    }
+    painter.restore();
 }
 
 void CBenchView::OnFilePrint()
@@ -206,6 +266,8 @@ void CBenchView::OnFilePrintPreview()
         QPainter painter(pPrinter);
         bPrinted = painter.isActive();
         OnPrint(painter, *pPrinter);
+        if (HasDetailsPage() && pPrinter->newPage())
+            OnPrintDetails(painter, *pPrinter);
     });
     // The preview keeps whether it showed one page or two, from one preview to the next.
     QSettings settings;

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QSettings>
@@ -195,3 +196,27 @@ TEST_F(PrintToPdf, ScriptTellsStandardErrorNotTheMessageService)
 }
 
 }  // namespace
+
+// A document with full figures prints them on a second page after the picture; one without
+// prints the one page it always has (the other tests).
+TEST_F(PrintToPdf, FullFiguresGoOnASecondPage)
+{
+    m_doc.m_wXferFrom = 16384;
+    m_doc.m_wRateCount = 2;
+    m_doc.m_bFigures = true;
+    m_doc.m_aFigures[0] = {36000000000, 4291, 400, 1000, 2900000, 2800000, 5100000, 7000000, 9100000};
+    m_doc.m_aFigures[1] = {46000000000, 5483, 400, 1000, 2100000, 2000000, 4000000, 6000000, 8000000};
+    m_doc.m_dwRate[0] = m_doc.m_dwRate[1] = UINT32_MAX;
+    m_doc.m_Context.strFileSystem = "tmpfs";
+    m_doc.SetPathName(m_dir.File("fast.bmk"));
+    ASSERT_TRUE(m_pView->OnFilePrintDirect());
+
+    const std::string strPdf = m_dir.File("fast.pdf");
+    EXPECT_EQ(CountPages(ReadFile(strPdf)), 2);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-f", "2", "-l", "2", "-layout", QString::fromStdString(strPdf), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000)) << "pdftotext (poppler-utils)";
+    const QString strPage2 = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char* pszText : {"详细数据 - fast.bmk", "tmpfs", "8192.0", "9000.0", "11500.0", "2800.0", "9100.0"})
+        EXPECT_TRUE(strPage2.contains(QString::fromUtf8(pszText))) << pszText << " in:\n" << strPage2.toStdString();
+}
