@@ -22,7 +22,7 @@
 #include "platform/MessageService.h"
 #include "view/BenchView.h"
 #include "view/FiguresText.h"
-#include "view/FormBuilder.h"
+#include "errors/FormBuilder.h"
 #include "view/PrintLayout.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/FastFigures.h"
 #include "tests/support/TempDir.h"
 #include "view/BenchView.h"
 #include "view/DetailsDlg.h"
@@ -563,14 +564,8 @@ TEST_F(ChartTest, ColumnSwitchesUnitAsAWholeDuringARun)
 
 TEST_F(ChartTest, DetailsWindowListsEveryPhaseAndFollowsTheDocument)
 {
-    m_doc.m_wXferFrom = 8192;
-    m_doc.m_wRateCount = 2;
-    m_doc.m_bFigures = true;
-    m_doc.m_aFigures[0] = {36000000000, 3000, 400, 1500, 2900000, 2800000, 5100000, 7000000, 9100000};
-    m_doc.m_aFigures[1] = {44000000000, 5000, 400, 0, 0, 0, 0, 0, 0};
-    m_doc.m_dwRate[0] = m_doc.m_dwRate[1] = UINT32_MAX;
-    m_doc.m_Context.strFileSystem = "tmpfs";
-    m_doc.m_Context.strEngine = "io_uring";
+    LoadFastRun(m_doc);
+    m_doc.m_aFigures[1] = {46000000000, 5483, 400, 0, 0, 0, 0, 0, 0};   // no latencies recorded
     m_pView->OnUpdate();
     m_pView->OnViewDetails();
 
@@ -584,13 +579,13 @@ TEST_F(ChartTest, DetailsWindowListsEveryPhaseAndFollowsTheDocument)
             cells << pTable->item(r, c)->text();
         return cells;
     };
-    EXPECT_EQ(row(0), QStringList({"4096.0", "写入", "9000.0", "750", "2900.0", "2800.0", "5100.0", "7000.0", "9100.0", "1500"}));
-    EXPECT_EQ(row(1), QStringList({"4096.0", "读取", "11000.0", "1250", "", "", "", "", "", "0"})) << "no latencies recorded";
+    EXPECT_EQ(row(0), QStringList({"8192.0", "写入", "9000.0", "1073", "2900.0", "2800.0", "5100.0", "7000.0", "9100.0", "1000"}));
+    EXPECT_EQ(row(1), QStringList({"8192.0", "读取", "11500.0", "1371", "", "", "", "", "", "0"}));
     EXPECT_TRUE(pDetails->Context()->text().contains("tmpfs, 无块设备, io_uring")) << pDetails->Context()->text().toStdString();
 
     // An old file's rates: held, marked, and nothing else known.
     m_doc.m_bFigures = false;
     m_pView->OnUpdate();
-    EXPECT_EQ(row(0).mid(0, 4), QStringList({"4096.0", "写入", "≥4295.0", ""}));
+    EXPECT_EQ(row(0).mid(0, 4), QStringList({"8192.0", "写入", "≥4295.0", ""}));
     EXPECT_TRUE(pDetails->Context()->text().contains("32 位"));
 }

@@ -15,6 +15,7 @@
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/FastFigures.h"
 #include "tests/support/TempDir.h"
 #include "view/BenchView.h"
 #include "view/PrintLayout.h"
@@ -201,13 +202,7 @@ TEST_F(PrintToPdf, ScriptTellsStandardErrorNotTheMessageService)
 // prints the one page it always has (the other tests).
 TEST_F(PrintToPdf, FullFiguresGoOnASecondPage)
 {
-    m_doc.m_wXferFrom = 16384;
-    m_doc.m_wRateCount = 2;
-    m_doc.m_bFigures = true;
-    m_doc.m_aFigures[0] = {36000000000, 4291, 400, 1000, 2900000, 2800000, 5100000, 7000000, 9100000};
-    m_doc.m_aFigures[1] = {46000000000, 5483, 400, 1000, 2100000, 2000000, 4000000, 6000000, 8000000};
-    m_doc.m_dwRate[0] = m_doc.m_dwRate[1] = UINT32_MAX;
-    m_doc.m_Context.strFileSystem = "tmpfs";
+    LoadFastRun(m_doc);
     m_doc.SetPathName(m_dir.File("fast.bmk"));
     ASSERT_TRUE(m_pView->OnFilePrintDirect());
 
