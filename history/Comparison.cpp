@@ -14,8 +14,11 @@ ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& st
     run.strTitle = strTitle;
     if (record.m_bFigures) {
         run.date = QDateTime::fromString(QString::fromStdString(record.m_Context.strTimeUtc), Qt::ISODate);
-        run.strDevice = QString::fromStdString(record.m_Context.strDeviceModel.empty() ? record.m_Context.strDevice
-                                                                                         : record.m_Context.strDeviceModel);
+        // The device's model, else its name, else (tmpfs and the like) the file system.
+        const RunContext& context = record.m_Context;
+        run.strDevice = QString::fromStdString(!context.strDeviceModel.empty() ? context.strDeviceModel
+                                               : !context.strDevice.empty()    ? context.strDevice
+                                                                               : context.strFileSystem);
     }
     const auto rate = [&](int i) {
         return record.m_bFigures ? qint64(record.m_aFigures[i].Rate()) : qint64(record.m_dwRate[i]);

@@ -104,8 +104,8 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
 
     const RateAxis axis(comparison.MaxRate(), MinRate(comparison, show), bLogarithmic);
     const int nAxisWidth = metrics.horizontalAdvance("0000000") + 10;
-    const QRect rcPlot(rc.left() + nAxisWidth, y + nLine, rc.width() - nAxisWidth - 10,
-                       rc.bottom() - y - 4 * nLine);
+    const QRect rcPlot(rc.left() + nAxisWidth, y + 2 * nLine, rc.width() - nAxisWidth - 10,
+                       rc.bottom() - y - 5 * nLine);
     if (rcPlot.height() < 20 || rcPlot.width() < 20) {
         painter.restore();
         return;
@@ -120,7 +120,7 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
         painter.drawText(QRect(rc.left(), yTick - nLine / 2, nAxisWidth - 6, nLine), Qt::AlignRight | Qt::AlignVCenter,
                          AxisLabel(dTick));
     }
-    painter.drawText(QRect(rc.left(), rcPlot.top() - nLine - 2, nAxisWidth + 200, nLine), Qt::AlignLeft,
+    painter.drawText(QRect(rc.left() + 4, rcPlot.top() - 2 * nLine, nAxisWidth + 200, nLine), Qt::AlignLeft,
                      bLogarithmic ? "MB/秒 (对数)" : "MB/秒");
 
     // Bars: one group per size; each run keeps its place in the group even without a rate.
@@ -184,13 +184,18 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     auto* pSplitter = new QSplitter(this);
     pSplitter->addWidget(m_pChart);
     pSplitter->addWidget(m_pTable);
-    pSplitter->setStretchFactor(0, 3);
-    pSplitter->setStretchFactor(1, 2);
+    pSplitter->setStretchFactor(0, 1);
+    pSplitter->setStretchFactor(1, 0);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pControls);
     pLayout->addWidget(pSplitter, 1);
     FillDifferences();
-    resize(1100, 560);
+    // The table as wide as its columns (within reason), the chart the rest.
+    const int nTableWidth = std::min(560, m_pTable->verticalHeader()->width() + m_pTable->horizontalHeader()->length() +
+                                              2 * m_pTable->frameWidth() + 4);
+    m_pTable->setMinimumWidth(std::min(nTableWidth, 320));
+    pSplitter->setSizes({720, nTableWidth});
+    resize(740 + nTableWidth, 580);
 }
 
 void CCompareView::SetShow(CompareShow show)
