@@ -249,38 +249,62 @@ TEST(BatchRun, AScriptNamedLikeItsLogLogsBesideIt)
     EXPECT_EQ(ReadLog(ws.Path("nightly.log.log")), (std::vector<LogEntry>{{"a.bmk", DONE}}));
 }
 
+// Whether the program holds a file open in the folder (the test file is open but unnamed).
+bool HoldsFileIn(pid_t pid, const std::string& strDir)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code ecLink;
+        if (std::filesystem::read_symlink(entry.path(), ecLink).string().rfind(strDir + "/", 0) == 0)
+            return true;
+    }
+    return false;
+}
+
 // A write failure halfway through counts against the script even though its document is saved.
-// A file-size limit lowered during the run's first phase gives that failure; the program must
-// report it rather than die of SIGXFSZ.
+// A file-size limit lowered during the run's first phase gives that failure on every I/O path;
+// the program must report it rather than die of SIGXFSZ.
 TEST(BatchRun, AWriteFailureInTheRunFailsTheScript)
 {
-    BatchWorkspace ws;
-    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
-    ws.WriteFile("run.txt", "a.bmk\r\n");
-    ws.Start(QStringList{ws.ScriptArgument("run.txt")});
-    const pid_t pid = static_cast<pid_t>(ws.ProcessId());
-    ASSERT_GT(pid, 0);
-    // The test file is open (unnamed, in the drive's root) once its untimed first write is done.
-    const std::string strFdDir = "/proc/" + std::to_string(pid) + "/fd";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool bOpen = false;
-    while (!bOpen && std::chrono::steady_clock::now() < deadline) {
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(strFdDir, ec)) {
-            std::error_code ecLink;
-            bOpen = bOpen || std::filesystem::read_symlink(entry.path(), ecLink).string().rfind(ws.DriveRoot() + "/", 0) == 0;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    struct Path {
+        const char* pszName;
+        bool bDirect, bOverlapped;
+        const char* pszEngine;
+        BatchWorkspace ws;
+    } aPaths[] = {
+        {"buffered", false, false, "", {}},
+        {"direct", true, false, "", {}},
+        {"queued, io_uring", false, true, "", {}},
+        {"queued, threads", false, true, "fallback", {}},
+    };
+    for (Path& path : aPaths) {
+        BenchRecord record = BatchWorkspace::ShortRecord();
+        record.m_bDirectIO = path.bDirect;
+        record.m_bOverlapped = path.bOverlapped;
+        record.m_bNeither = !path.bOverlapped;
+        path.ws.WriteDocument("a.bmk", record);
+        path.ws.WriteFile("run.txt", "a.bmk\r\n");
+        path.ws.SetEnvironment("QUORVEX_IO_ENGINE", path.pszEngine);
+        path.ws.Start(QStringList{path.ws.ScriptArgument("run.txt")});
     }
-    ASSERT_TRUE(bOpen);
+    // Each has written its test file once, untimed, when it holds it open; its write phase follows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (Path& path : aPaths) {
+        while (!HoldsFileIn(static_cast<pid_t>(path.ws.ProcessId()), path.ws.DriveRoot()) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const rlimit limit{4096, RLIM_INFINITY};
-    ASSERT_EQ(prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
-    ws.Wait();
-    ExpectFinished(ws, 1);
-    const std::vector<LogEntry> entries = ReadLog(ws.Path("run.log"));
-    EXPECT_EQ(entries, (std::vector<LogEntry>{{"a.bmk", "写入文件出错, 代码 27 (0x0000001b)."}}));
-    ExpectNoTestFileLeft(ws);
+    for (Path& path : aPaths)
+        EXPECT_EQ(prlimit(static_cast<pid_t>(path.ws.ProcessId()), RLIMIT_FSIZE, &limit, nullptr), 0) << path.pszName;
+    for (Path& path : aPaths) {
+        SCOPED_TRACE(path.pszName);
+        path.ws.Wait();
+        ExpectFinished(path.ws, 1);
+        EXPECT_EQ(ReadLog(path.ws.Path("run.log")), (std::vector<LogEntry>{{"a.bmk", "写入文件出错, 代码 27 (0x0000001b)."}}));
+        ExpectNoTestFileLeft(path.ws);
+    }
 }
 
 // The small file system fills up after the document was written: its save must keep it whole.

@@ -98,6 +98,12 @@ void BatchWorkspace::Start(const QStringList& arguments)
     env.insert("HOME", QString::fromStdString(Path("home")));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Path("config")));
     env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+    for (const auto& [strName, strValue] : m_environment) {
+        if (strValue.isEmpty())
+            env.remove(strName);
+        else
+            env.insert(strName, strValue);
+    }
 
     m_pProcess = std::make_unique<QProcess>();
     m_pProcess->setProcessEnvironment(env);

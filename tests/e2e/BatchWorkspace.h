@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     void AddDrive(char chLetter, const std::string& strRoot);
     // QUORVEX_DRIVES exactly as given, in place of the table.
     void SetDrives(const std::string& strValue) { m_strDrives = strValue; }
+    // One more variable for the program's environment; an empty value removes it.
+    void SetEnvironment(const QString& strName, const QString& strValue) { m_environment[strName] = strValue; }
 
     // A document of one transfer size (64 KB) over a 64 KB file, buffered and synchronous:
     // one write and one read phase, about 8 s.
@@ -55,6 +58,7 @@ public:
 private:
     TempDir m_dir;
     std::string m_strDrives;
+    std::map<QString, QString> m_environment;
     std::unique_ptr<QProcess> m_pProcess;
     QDeadlineTimer m_deadline;
     int m_nExitCode = -1;
