@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "document/BenchFormat.h"
+#include "view/ExportFormats.h"
 
 CCommandLineInfo::NameClass CCommandLineInfo::Class() const { return ClassifyName(m_strFileName); }
 
@@ -25,7 +26,20 @@ struct Options {
     QCommandLineOption compare{QStringLiteral("compare"),
                                QStringLiteral("Compare two to eight documents in one chart: the names follow "
                                               "(--compare a.bmk b.bmk ...).")};
-    QList<QCommandLineOption> All() const { return {help, version, print, compare}; }
+    QCommandLineOption exportFormat{QStringLiteral("export"),
+                                    QStringLiteral("Convert the document to csv, json, png (the chart) or svg "
+                                                   "(the chart as vector graphics) without a window."),
+                                    QStringLiteral("format")};
+    QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
+                              QStringLiteral("With --export: write to this file instead of standard output."),
+                              QStringLiteral("file")};
+    QCommandLineOption run{QStringLiteral("run"),
+                           QStringLiteral("Run the named documents one after another without a window, as a "
+                                          "script would, and save each with its results.")};
+    QCommandLineOption json{QStringLiteral("json"),
+                            QStringLiteral("With --run: print the results as JSON to standard output at the end.")};
+
+    QList<QCommandLineOption> All() const { return {help, version, print, compare, exportFormat, output, run, json}; }
 };
 
 // "/p" and "/x" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
@@ -63,6 +77,49 @@ void MakeParser(QCommandLineParser& parser, const Options& options)
                                  QStringLiteral("A document (a name ending in \"bmk\" or \"tst\") to open, or a "
                                                 "script of documents to run without a user. /p prints it instead."),
                                  QStringLiteral("[/p] [name]"));
+}
+
+// The tasks of --export and --run, and the mistakes in combining options; a mistake makes
+// the task Usage with its text.
+void ReadTaskOptions(const QCommandLineParser& parser, const Options& options, bool bPrint, CCommandLineInfo& info)
+{
+    const QStringList names = parser.positionalArguments();
+    const bool bExport = parser.isSet(options.exportFormat);
+    const bool bRun = parser.isSet(options.run);
+    auto mistake = [&info](const QString& strError) {
+        info.m_nTask = CCommandLineInfo::Task::Usage;
+        info.m_strError = strError;
+    };
+    if (bExport && bRun)
+        return mistake(QStringLiteral("--export and --run cannot be combined."));
+    if ((bExport || bRun) && bPrint)
+        return mistake(QStringLiteral("/p cannot be combined with --export or --run."));
+    if (parser.isSet(options.output) && !bExport)
+        return mistake(QStringLiteral("-o is for --export."));
+    if (parser.isSet(options.json) && !bRun)
+        return mistake(QStringLiteral("--json is for --run."));
+    if (bExport) {
+        info.m_strExportFormat = parser.value(options.exportFormat).toLower();
+        if (!EXPORT_FORMATS.contains(info.m_strExportFormat))
+            return mistake(QStringLiteral("Unknown export format '%1': csv, json, png or svg.")
+                               .arg(parser.value(options.exportFormat)));
+        if (names.size() != 1)
+            return mistake(QStringLiteral("--export converts exactly one document."));
+        info.m_strOutput = parser.value(options.output);
+        info.m_nTask = CCommandLineInfo::Task::Export;
+    } else if (bRun) {
+        if (names.isEmpty())
+            return mistake(QStringLiteral("--run needs at least one document."));
+        info.m_bJson = parser.isSet(options.json);
+        info.m_nTask = CCommandLineInfo::Task::Run;
+    } else {
+        return;
+    }
+    for (const QString& strName : names) {
+        if (ClassifyName(strName) != CCommandLineInfo::NameClass::Document)
+            return mistake(QStringLiteral("'%1' is no document: its name ends in neither \"bmk\" nor \"tst\".").arg(strName));
+    }
+    info.m_documents = names;
 }
 
 }
@@ -108,7 +165,10 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
         return info;
     }
     info.m_strFileName = parser.positionalArguments().value(0);
-    if (bPrint || parser.isSet(options.print))
+    bPrint = bPrint || parser.isSet(options.print);
+    if (info.m_nTask == CCommandLineInfo::Task::Shell)
+        ReadTaskOptions(parser, options, bPrint, info);
+    if (bPrint)
         info.m_nShellCommand = CCommandLineInfo::ShellCommand::FilePrint;
     else if (!info.m_strFileName.isEmpty())
         info.m_nShellCommand = CCommandLineInfo::ShellCommand::FileOpen;
@@ -154,7 +214,9 @@ bool RunConsoleTask(const CCommandLineInfo& cmdInfo, const QString& strProgram, 
                    stderr);
         nExitStatus = EXIT_USAGE;
         return true;
-    case CCommandLineInfo::Task::Shell: return false;
+    case CCommandLineInfo::Task::Shell:
+    case CCommandLineInfo::Task::Export:
+    case CCommandLineInfo::Task::Run: return false;
     }
     return false;
 }

@@ -11,7 +11,7 @@ struct CCommandLineInfo {
     enum class ShellCommand { FileNew, FileOpen, FilePrint, FileNothing };
     enum class NameClass { None, Document, Script };
     // What the program does: the shell command, or an option's task in its place.
-    enum class Task { Shell, Help, Version, Usage };
+    enum class Task { Shell, Help, Version, Usage, Export, Run };
 
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
     QString m_strFileName;
@@ -23,6 +23,13 @@ struct CCommandLineInfo {
     QString m_strError;
     // --compare: the documents to compare (the window opens beside a new document).
     QStringList m_aCompareFiles;
+    // Export: "csv", "json", "png" or "svg", and the file to write (empty: standard output).
+    QString m_strExportFormat;
+    QString m_strOutput;
+    // Export: the one document; Run: the documents in order.
+    QStringList m_documents;
+    // Run: print the results as JSON when the run ends.
+    bool m_bJson = false;
 
     bool IsPrint() const { return m_nShellCommand == ShellCommand::FilePrint; }
     NameClass Class() const;

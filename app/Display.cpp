@@ -4,7 +4,12 @@
 
 DisplayChoice ChooseDisplay(const CCommandLineInfo& cmdInfo, bool bHasDisplay, bool bPlatformChosen)
 {
-    if (bHasDisplay || bPlatformChosen)
+    if (bPlatformChosen)
+        return DisplayChoice::AsConfigured;
+    // Conversions and --run are for scripts: no window, even at a screen.
+    if (cmdInfo.m_nTask == CCommandLineInfo::Task::Export || cmdInfo.m_nTask == CCommandLineInfo::Task::Run)
+        return DisplayChoice::Offscreen;
+    if (bHasDisplay)
         return DisplayChoice::AsConfigured;
     if (cmdInfo.IsPrint() || cmdInfo.Class() == CCommandLineInfo::NameClass::Script)
         return DisplayChoice::Offscreen;

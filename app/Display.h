@@ -4,7 +4,7 @@
 // How the program meets the screen, decided before the QApplication exists.
 enum class DisplayChoice {
     AsConfigured,  // a display is there, or QT_QPA_PLATFORM names a platform already
-    Offscreen,     // a script or /p without a display: nobody is there to click
+    Offscreen,     // a script or /p without a display, --export, --run: nobody is there to click
     Missing,       // a person's session without a display: say so and end
 };
 

@@ -49,6 +49,24 @@ std::optional<QString> DialogPrompts::AskSavePath(QWidget* pParent, const QStrin
     return RunFileDialog(dialog);
 }
 
+std::optional<QString> DialogPrompts::AskExportPath(QWidget* pParent, const QString& strSuggested)
+{
+    QFileDialog dialog(pParent, QStringLiteral("导出"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("CSV 表格 (*.csv)"), QStringLiteral("JSON 数据 (*.json)"),
+                           QStringLiteral("PNG 图像 (*.png)"), QStringLiteral("SVG 矢量图 (*.svg)")});
+    // The filter chosen gives the suffix when the name has none.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& strFilter) {
+        dialog.setDefaultSuffix(strFilter.section(QStringLiteral("*."), 1).chopped(1));
+    });
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(strSuggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
 SaveAnswer DialogPrompts::AskSaveChanges(QWidget* pParent, const QString& strTitle)
 {
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(APP_TITLE), SaveChangesQuestion(strTitle),
@@ -66,6 +84,8 @@ SaveAnswer DialogPrompts::AskSaveChanges(QWidget* pParent, const QString& strTit
 std::optional<QString> HeadlessPrompts::AskOpenPath(QWidget*) { return std::nullopt; }
 
 std::optional<QString> HeadlessPrompts::AskSavePath(QWidget*, const QString&) { return std::nullopt; }
+
+std::optional<QString> HeadlessPrompts::AskExportPath(QWidget*, const QString&) { return std::nullopt; }
 
 SaveAnswer HeadlessPrompts::AskSaveChanges(QWidget*, const QString& strTitle)
 {

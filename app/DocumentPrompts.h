@@ -14,6 +14,8 @@ public:
     // The chosen file, or nothing when the dialog was cancelled.
     virtual std::optional<QString> AskOpenPath(QWidget* pParent) = 0;
     virtual std::optional<QString> AskSavePath(QWidget* pParent, const QString& strSuggested) = 0;
+    // The file to export to; its suffix says the format.
+    virtual std::optional<QString> AskExportPath(QWidget* pParent, const QString& strSuggested) = 0;
     virtual SaveAnswer AskSaveChanges(QWidget* pParent, const QString& strTitle) = 0;
 };
 
@@ -31,6 +33,7 @@ class DialogPrompts : public DocumentPrompts {
 public:
     std::optional<QString> AskOpenPath(QWidget* pParent) override;
     std::optional<QString> AskSavePath(QWidget* pParent, const QString& strSuggested) override;
+    std::optional<QString> AskExportPath(QWidget* pParent, const QString& strSuggested) override;
     SaveAnswer AskSaveChanges(QWidget* pParent, const QString& strTitle) override;
 };
 
@@ -40,5 +43,6 @@ class HeadlessPrompts : public DocumentPrompts {
 public:
     std::optional<QString> AskOpenPath(QWidget* pParent) override;
     std::optional<QString> AskSavePath(QWidget* pParent, const QString& strSuggested) override;
+    std::optional<QString> AskExportPath(QWidget* pParent, const QString& strSuggested) override;
     SaveAnswer AskSaveChanges(QWidget* pParent, const QString& strTitle) override;
 };

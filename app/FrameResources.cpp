@@ -11,6 +11,7 @@ constexpr MENU_ITEM g_aFileMenu[] = {
     {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
     {ID_FILE_SAVE_AS, "另存为(&A)..."},
     {ID_FILE_COMPARE, "比较运行(&M)..."},
+    {ID_FILE_EXPORT, "导出(&E)..."},
     {0, nullptr},
     {ID_RESIZE_TO_FIT, "重设大小(&R)\tCtrl+R"},
     {ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
@@ -45,7 +46,7 @@ constexpr MENU_POPUP g_aMainMenu[] = {
 constexpr ACCELERATOR g_aAccelerators[] = {
     {"Ctrl+N", ID_FILE_NEW},     {"Ctrl+O", ID_FILE_OPEN}, {"Ctrl+P", ID_FILE_PRINT},
     {"Ctrl+R", ID_RESIZE_TO_FIT}, {"Ctrl+S", ID_FILE_SAVE}, {"F1", ID_HELP},
-    {"Shift+F1", ID_CONTEXT_HELP},
+    {"Shift+F1", ID_CONTEXT_HELP}, {"Ctrl+C", ID_EDIT_COPY},
 };
 
 constexpr int g_aToolBarButtons[] = {
@@ -65,6 +66,8 @@ constexpr PROMPT g_aPrompts[] = {
     {ID_FILE_CLOSE, "关闭当前文档\n关闭"},
     {ID_FILE_SAVE, "保存显示的测试结果\n保存"},
     {ID_FILE_SAVE_AS, "用一个新名称来保存显示的测试结果\n另存为"},
+    {ID_FILE_EXPORT, "把测试结果导出为 CSV 或 JSON, 把图表导出为 PNG 或 SVG\n导出"},
+    {ID_EDIT_COPY, "把结果表格复制到剪贴板\n复制"},
     {ID_FILE_PRINT_SETUP, "更改打印机和打印选项\n打印设置"},
     {ID_FILE_PRINT, "打印测试结果\n打印"},
     {ID_FILE_PRINT_PREVIEW, "查看一个打印页面的图像\n打印预览"},

@@ -16,6 +16,8 @@
 #include "app/AboutDlg.h"
 #include "app/Artwork.h"
 #include "app/DocumentManager.h"
+#include "app/DocumentPrompts.h"
+#include "app/ExportFile.h"
 #include "app/FrameResources.h"
 #include "app/HelpWindow.h"
 #include "app/LockKeys.h"
@@ -25,6 +27,7 @@
 #include "history/Comparison.h"
 #include "platform/MessageService.h"
 #include "view/CompareView.h"
+#include "view/ExportFormats.h"
 #include "view/HistoryWindow.h"
 #include "view/Resource.h"
 
@@ -126,6 +129,7 @@ void CMainFrame::CreateActions()
     // Commands reached only through the tool bar or an accelerator.
     makeAction(ID_HELP, QStringLiteral("帮助"));
     makeAction(ID_CONTEXT_HELP, QStringLiteral("帮助"));
+    makeAction(ID_EDIT_COPY, QStringLiteral("复制"));
 
     for (const ACCELERATOR& accel : Accelerators())
         m_actions[accel.nID]->setShortcut(QKeySequence(QString::fromLatin1(accel.pszKey)));
@@ -237,6 +241,8 @@ void CMainFrame::OnCommand(int nID)
     case ID_FILE_OPEN: m_pDocuments->OnFileOpen(); break;
     case ID_FILE_SAVE: OnFileSave(); break;
     case ID_FILE_SAVE_AS: m_pDocuments->OnFileSaveAs(); break;
+    case ID_FILE_EXPORT: OnFileExport(); break;
+    case ID_EDIT_COPY: m_pView->OnEditCopy(); break;
     case ID_FILE_CLOSE:
     case ID_APP_EXIT: close(); break;
     case ID_FILE_PRINT_SETUP: CBenchView::OnFilePrintSetup(this); break;
@@ -312,6 +318,23 @@ CCompareView* CMainFrame::CompareRuns(const QVector<ComparedRun>& aRuns)
     auto* pView = new CCompareView(Comparison(aRuns), this);
     pView->show();
     return pView;
+}
+
+void CMainFrame::OnFileExport()
+{
+    const QString strBase = QFileInfo(QString::fromStdString(m_pDocument->GetTitle())).completeBaseName();
+    const std::optional<QString> path = Prompts().AskExportPath(this, strBase + QStringLiteral(".csv"));
+    if (!path)
+        return;
+    const QString strFormat = ExportFormatOf(*path);
+    if (strFormat.isEmpty()) {
+        Messages().Show("导出失败.\n" + QDir::toNativeSeparators(*path).toStdString() +
+                            ": 文件名须以 .csv, .json, .png 或 .svg 结尾.",
+                        MessageIcon::Stop);
+        return;
+    }
+    // What the user sees, unsaved texts included, as a save now would write it.
+    WriteExportFile(*path, m_pView->ExportBytes(strFormat, m_pDocument->RecordWithFormTexts()));
 }
 
 void CMainFrame::OnBarCheck(QWidget* pBar)

@@ -71,6 +71,7 @@ private:
     void OnHelp(const QString& strTopic);
     void OnBarCheck(QWidget* pBar);
     void OnFileCompare();
+    void OnFileExport();
 
     std::unique_ptr<CBenchDoc> m_pDocument;
     CBenchView* m_pView;

@@ -70,6 +70,16 @@ bool CQuorvexApp::InitInstance(const QStringList& arguments)
 
     CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
     g_strCommandLine = cmdInfo.m_strCommandLine.toStdString();
+    // The options' tasks are the whole program, as a script is.
+    if (cmdInfo.m_nTask == CCommandLineInfo::Task::Export) {
+        m_nExitCode = ExportDocument(cmdInfo.m_documents.constFirst(), cmdInfo.m_strExportFormat, cmdInfo.m_strOutput);
+        return false;
+    }
+    if (cmdInfo.m_nTask == CCommandLineInfo::Task::Run) {
+        g_bBatchMode = true;
+        m_nExitCode = RunDocuments(cmdInfo.m_documents, cmdInfo.m_bJson);
+        return false;
+    }
     if (cmdInfo.IsPrint())
         g_bPrintCommand = true;
     if (cmdInfo.Class() == CCommandLineInfo::NameClass::Script) {

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "app/CommandLine.h"
 #include "app/DocumentPrompts.h"
@@ -45,6 +46,14 @@ public:
     // Runs the documents that the script names, each in a main frame of its own; returns
     // the exit status: 0 when every item ran.
     int RunScript(const QString& strName);
+    // Runs the documents as a script's items (beforeItem, when given, is called before each);
+    // gives those that ran and were saved.
+    QStringList RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem);
+    // --run: the documents as a script would run them, each logging beside itself under its
+    // own name; with bJson the results of those that ran go to standard output. The exit status.
+    int RunDocuments(const QStringList& documents, bool bJson);
+    // --export: the document converted to the format, into strOutput or standard output.
+    int ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput);
 
     CMainFrame* GetMainFrame() const;
     CRecentFileList& RecentFiles() { return m_recentFiles; }

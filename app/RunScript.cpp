@@ -47,13 +47,20 @@ int CQuorvexApp::RunScript(const QString& strName)
     }
 
     g_strCommandLine = BatchLogName(QString::fromStdString(g_strCommandLine), strName).toStdString();
+    return RunItems(items, nullptr).size() == items.size() ? EXIT_OK : EXIT_FAILED;
+}
 
-    qsizetype nRan = 0;
+QStringList CQuorvexApp::RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem)
+{
+    QStringList ran;
     for (const QString& strItem : items) {
         if (g_bPrintCommand) {
-            nRan += PrintDocument(strItem);
+            if (PrintDocument(strItem))
+                ran.append(strItem);
             continue;
         }
+        if (beforeItem)
+            beforeItem(strItem);
         CMainFrame* pFrame = OpenDocumentFile(strItem);
         if (!pFrame)
             continue;
@@ -61,10 +68,11 @@ int CQuorvexApp::RunScript(const QString& strName)
         bool bRan = false;
         QObject::connect(pFrame, &CMainFrame::ItemEnded, [&bRan](bool b) { bRan = b; });
         RunUntilDestroyed(pFrame);
-        nRan += bRan;
+        if (bRan)
+            ran.append(strItem);
         // Cancel ends the script with the item in which it was pressed.
         if (g_bStopRequested)
             break;
     }
-    return nRan == items.size() ? 0 : 1;
+    return ran;
 }

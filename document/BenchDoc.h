@@ -64,6 +64,8 @@ public:
     void SetFormTextSource(const FormTextSource* pSource) { m_pFormTexts = pSource; }
 
 private:
+    void TakeFormTexts(BenchRecord& record) const;
+
     const FormTextSource* m_pFormTexts = nullptr;
     std::string m_strPathName;
     std::string m_strTitle;

@@ -137,6 +137,12 @@ public:
     void OnFilePrintPreview();   // 57609
     static void OnFilePrintSetup(QWidget* pParent);   // 57606
 
+    // Export: the results in one of EXPORT_FORMATS, the record's data under the document's
+    // title or the chart as shown; the table to the clipboard as tab-separated text.
+    QByteArray ExportBytes(const QString& strFormat, const BenchRecord& record);
+    QString TableText() const;
+    void OnEditCopy();
+
     // Members (names as the program has always had them).
     QRect m_rcNormal;
     bool m_bResized = false;
@@ -185,4 +191,10 @@ private:
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes
     bool m_bHistoryFailureTold = false;
     RunEnd m_runEnd = RunEnd::IoFailed;        // how the last batch run ended; nothing ran counts as failed
+
+    // Export (BenchViewExport.cpp).
+    QRect ResultsRect() const;
+    void RenderResults(QPainter& painter);
+    QByteArray ChartPng();
+    QByteArray ChartSvg();
 };

@@ -22,6 +22,11 @@ public:
         m_suggestedNames.push_back(strSuggested);
         return Take(m_savePaths);
     }
+    std::optional<QString> AskExportPath(QWidget*, const QString& strSuggested) override
+    {
+        m_suggestedNames.push_back(strSuggested);
+        return Take(m_exportPaths);
+    }
     SaveAnswer AskSaveChanges(QWidget*, const QString& strTitle) override
     {
         m_questions.push_back(SaveChangesQuestion(strTitle));
@@ -34,6 +39,7 @@ public:
 
     std::deque<QString> m_openPaths;
     std::deque<QString> m_savePaths;
+    std::deque<QString> m_exportPaths;
     std::deque<SaveAnswer> m_answers;
     std::vector<QString> m_questions;
     std::vector<QString> m_suggestedNames;

@@ -70,6 +70,13 @@ TEST(CommandLine, OptionsAskForTheirTasksAndUnknownOnesAreMistakes)
         {{"--compare", "a.bmk"}, Task::Usage, "--compare takes 2 to 8 documents"},
         {{"--compare", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, Task::Usage, "--compare takes 2 to 8 documents"},
         {{"--compare", "a.bmk", "b.bmk"}, Task::Shell, ""},
+        {{"--export"}, Task::Usage, "Missing value after '--export'."},
+        {{"--export", "CSV", "a.bmk"}, Task::Export, ""},
+        {{"--run", "a.bmk", "/x", "b.tst", "--json"}, Task::Run, ""},
+        {{"--run"}, Task::Usage, "--run needs at least one document."},
+        {{"--run", "nightly"}, Task::Usage, "'nightly' is no document: its name ends in neither \"bmk\" nor \"tst\"."},
+        {{"--run", "a.bmk", "--export", "csv"}, Task::Usage, "--export and --run cannot be combined."},
+        {{"--json", "a.bmk"}, Task::Usage, "--json is for --run."},
     };
     for (const TaskCase& c : cases) {
         const CCommandLineInfo info = ParseCommandLine(QStringList{"quorvex"} + c.params);
@@ -86,11 +93,27 @@ TEST(CommandLine, CompareTakesEveryNameThatFollows)
     EXPECT_TRUE(info.m_strFileName.isEmpty());
 }
 
+TEST(CommandLine, ExportAndRunTakeTheirDocumentsAndOptions)
+{
+    // The value of -o is a name even where it looks like a switch.
+    const CCommandLineInfo exported = ParseCommandLine({"quorvex", "--export", "SVG", "/srv/a.bmk", "-o", "/out"});
+    EXPECT_EQ(exported.m_strExportFormat, "svg");
+    EXPECT_EQ(exported.m_documents, QStringList{"/srv/a.bmk"});
+    EXPECT_EQ(exported.m_strOutput, "/out");
+    EXPECT_FALSE(exported.IsPrint());
+
+    const CCommandLineInfo run = ParseCommandLine({"quorvex", "--run", "a.bmk", "b.tst", "--json"});
+    EXPECT_EQ(run.m_documents, (QStringList{"a.bmk", "b.tst"}));
+    EXPECT_TRUE(run.m_bJson);
+    EXPECT_TRUE(run.m_strOutput.isEmpty());
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitStatuses)
 {
     const QString strHelp = CommandLineHelp("quorvex");
     EXPECT_TRUE(strHelp.startsWith("Usage: quorvex [options] [/p] [name]\n")) << strHelp.toStdString();
-    for (const char* pszText : {"--help", "--version", "--compare", "/p", "Exit status:", "  2  "})
+    for (const char* pszText : {"--help", "--version", "--compare", "--export <format>", "-o, --output <file>", "--run",
+                                "--json", "/p", "Exit status:", "  2  "})
         EXPECT_TRUE(strHelp.contains(pszText)) << pszText;
 }
 
@@ -110,6 +133,9 @@ TEST(CommandLine, OnlyScriptsAndPrintingRunWithoutADisplay)
         {{"a.bmk"}, false, false, DisplayChoice::Missing},
         {{}, false, false, DisplayChoice::Missing},
         {{}, false, true, DisplayChoice::AsConfigured},
+        {{"--export", "png", "a.bmk"}, true, false, DisplayChoice::Offscreen},
+        {{"--run", "a.bmk"}, false, false, DisplayChoice::Offscreen},
+        {{"--run", "a.bmk"}, true, true, DisplayChoice::AsConfigured},
     };
     for (const DisplayCase& c : cases)
         EXPECT_EQ(ChooseDisplay(ParseCommandLine(QStringList{"quorvex"} + c.params), c.bHasDisplay, c.bPlatformChosen),

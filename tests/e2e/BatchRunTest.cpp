@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -444,6 +447,42 @@ TEST(BatchRun, MissingScriptIsReportedWithItsFullPath)
     ExpectFinished(ws, 1);
     const QString strFullPath = QDir(BatchWorkspace::ProgramDir()).filePath(ws.ScriptArgument("absent.txt"));
     EXPECT_TRUE(ws.Errors().contains("quorvex: 无法打开 " + strFullPath + ".\n")) << ws.Errors().toStdString();
+}
+
+BatchWorkspace& g_runOption = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteDocument("b.bmk", BatchWorkspace::ShortRecord());
+    // Names relative to the folder the program starts in, as a shell gives them.
+    return QStringList{"--run", "a.bmk", "b.bmk", "--json"};
+});
+
+TEST(BatchRun, RunOptionRunsAndSavesEachDocumentAndPrintsTheirResultsAsJson)
+{
+    BatchWorkspace& ws = g_runOption;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    ws.WriteFile("printed.json", ws.Output());
+    EXPECT_EQ(CheckExport({"--json", QString::fromStdString(ws.Path("printed.json"))}), "");
+
+    const QJsonArray documents = QJsonDocument::fromJson(ws.Output()).object()["documents"].toArray();
+    ASSERT_EQ(documents.size(), 2) << ws.Output().toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const std::string strName = i == 0 ? "a.bmk" : "b.bmk";
+        SCOPED_TRACE(strName);
+        ExpectRated(ws, strName);
+        const BenchRecord saved = ws.ReadRecord(strName, true);
+        ASSERT_TRUE(saved.m_bFigures);
+        const QJsonObject document = documents[i].toObject();
+        EXPECT_EQ(document["name"].toString().toStdString(), strName);
+        const QJsonArray results = document["results"].toArray();
+        ASSERT_EQ(results.size(), 1);
+        EXPECT_EQ(results[0]["bs"].toInteger(), 65536);
+        EXPECT_EQ(results[0]["write"]["bw_bytes"].toInteger(), qint64(saved.m_aFigures[0].Rate()));
+        EXPECT_EQ(results[0]["read"]["bw_bytes"].toInteger(), qint64(saved.m_aFigures[1].Rate()));
+        // Each document logs beside itself under its own name.
+        EXPECT_EQ(ReadLog(ws.Path(strName.substr(0, 1) + ".log")), (std::vector<LogEntry>{{strName, DONE}}));
+    }
+    ExpectNoTestFileLeft(ws);
 }
 
 } // namespace

@@ -128,6 +128,20 @@ void BatchWorkspace::Wait()
     m_pProcess.reset();
 }
 
+std::string CheckExport(const QStringList& arguments)
+{
+    QProcess checker;
+    checker.start(QStringLiteral("python3"),
+                  QStringList{QStringLiteral(QUORVEX_SOURCE "/tests/e2e/check_export.py"),
+                              QStringLiteral(QUORVEX_SOURCE "/schema/results.schema.json")} +
+                      arguments);
+    if (!checker.waitForFinished(60000) || checker.exitStatus() != QProcess::NormalExit)
+        return "check_export.py did not finish";
+    if (checker.exitCode() == 0)
+        return {};
+    return (checker.readAllStandardOutput() + checker.readAllStandardError()).toStdString();
+}
+
 void PrintTo(const LogEntry& entry, std::ostream* pOut)
 {
     *pOut << "{\"" << entry.strTitle << "\", \"" << entry.strMessage << "\"}";

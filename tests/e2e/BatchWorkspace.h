@@ -67,6 +67,10 @@ private:
     QByteArray m_output;
 };
 
+// What tests/e2e/check_export.py finds in exported files (the schema comes first): empty when
+// they are valid and what its --expected file holds.
+std::string CheckExport(const QStringList& arguments);
+
 // One entry of the batch log.
 struct LogEntry {
     std::string strTitle;     // the document's title of "正在运行 ...."

@@ -1,0 +1,40 @@
+#include <QFileInfo>
+#include <vector>
+
+#include "app/ExportFile.h"
+#include "app/MainFrame.h"
+#include "app/QuorvexApp.h"
+#include "document/BenchDoc.h"
+#include "document/ResultExport.h"
+#include "errors/LogFile.h"
+
+int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput)
+{
+    CMainFrame* pFrame = OpenDocumentFile(strPath, false);
+    if (!pFrame)
+        return EXIT_FAILED;
+    // The file's own record: the form may show other adapter texts than the file holds.
+    const QByteArray bytes = pFrame->GetView()->ExportBytes(strFormat, *pFrame->GetDocument());
+    const bool bWritten = strOutput.isEmpty() ? WriteStandardOutput(bytes) : WriteExportFile(strOutput, bytes);
+    return bWritten ? EXIT_OK : EXIT_FAILED;
+}
+
+int CQuorvexApp::RunDocuments(const QStringList& documents, bool bJson)
+{
+    // A batch log replaces the document's title in its path by the command-line text: with the
+    // title itself, each document logs to its own name with "log" for its ending.
+    const QStringList ran = RunItems(documents, [](const QString& strItem) {
+        g_strCommandLine = QFileInfo(strItem).fileName().toStdString();
+    });
+    bool bWritten = true;
+    if (bJson) {
+        std::vector<CBenchDoc> saved(size_t(ran.size()));
+        std::vector<ExportedDocument> exported;
+        for (qsizetype i = 0; i < ran.size(); ++i) {
+            if (saved[size_t(i)].OnOpenDocument(QFile::encodeName(ran[i]).toStdString()))
+                exported.push_back({saved[size_t(i)], QFileInfo(ran[i]).fileName()});
+        }
+        bWritten = exported.size() == size_t(ran.size()) && WriteStandardOutput(ResultsJson(exported));
+    }
+    return bWritten && ran.size() == documents.size() ? EXIT_OK : EXIT_FAILED;
+}

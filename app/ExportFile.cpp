@@ -1,0 +1,36 @@
+#include "app/ExportFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "document/WholeFile.h"
+#include "platform/MessageService.h"
+
+namespace {
+
+bool Report(const QString& strTarget, int nError)
+{
+    if (nError == 0)
+        return true;
+    Messages().Show("导出失败.\n" + strTarget.toStdString() + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
+    return false;
+}
+
+}
+
+bool WriteExportFile(const QString& strPath, const QByteArray& bytes)
+{
+    return Report(QDir::toNativeSeparators(strPath),
+                  WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.data(), bytes.size())));
+}
+
+bool WriteStandardOutput(const QByteArray& bytes)
+{
+    errno = 0;
+    const bool bWritten = std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+    const bool bFlushed = std::fflush(stdout) == 0;
+    return Report(QStringLiteral("standard output"), bWritten && bFlushed ? 0 : (errno ? errno : EIO));
+}

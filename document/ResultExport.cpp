@@ -1,0 +1,229 @@
+#include "document/ResultExport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <bit>
+#include <optional>
+#include <utility>
+
+#include "platform/TextCodec.h"
+
+namespace {
+
+constexpr int SIZE_COUNT = 15;   // 0.5 KB to 8192 KB
+
+using Fields = std::vector<std::pair<QString, QJsonValue>>;
+
+QString Utf8(const std::string& cp936) { return QString::fromStdString(Cp936ToUtf8(cp936)); }
+
+const char* IoModeName(const BenchRecord& record)
+{
+    if (record.m_bOverlapped)
+        return "overlapped";
+    return record.m_bCompare ? "compare" : "neither";
+}
+
+// The document's texts and settings, in the order the CSV lists them.
+Fields DocumentTexts(const ExportedDocument& document)
+{
+    const BenchRecord& r = document.record;
+    return {{"name", document.strName},
+            {"description", Utf8(r.m_strDescription)},
+            {"adapter", Utf8(r.m_strAdapter)},
+            {"stripe_group", Utf8(r.m_strStripeGroup)}};
+}
+
+Fields Settings(const BenchRecord& r)
+{
+    return {{"drive", QString(QLatin1Char(r.m_chDrive))},
+            {"bs_min", qint64(r.m_wXferFrom) * XFER_UNIT},
+            {"bs_max", qint64(r.m_wXferTo) * XFER_UNIT},
+            {"size", qint64(r.m_dwTotalLength)},
+            {"direct", r.m_bDirectIO},
+            {"force_write", r.m_bForceWrite},
+            {"io_mode", IoModeName(r)},
+            {"iodepth", int(r.m_byQueueDepth)},
+            {"pattern", int(r.m_nPattern)},
+            {"continuous", r.m_bContinuous},
+            {"minutes", QString::fromStdString(r.m_strMinutes)}};
+}
+
+QJsonObject ToObject(const Fields& fields)
+{
+    QJsonObject object;
+    for (const auto& [strKey, value] : fields)
+        object.insert(strKey, value);
+    return object;
+}
+
+// The largest integer that JSON readers keep exactly is far above any rate; this only keeps
+// the degenerate rate of an empty interval within the signed range.
+qint64 Signed(uint64_t qwValue) { return qint64(std::min<uint64_t>(qwValue, INT64_MAX)); }
+
+// One phase as the document knows it: the 32-bit rate, and the full figures when it has them.
+struct Phase {
+    uint32_t dwRate;
+    const PhaseFigures* pFigures;
+
+    uint64_t Rate() const { return pFigures ? pFigures->Rate() : dwRate; }
+    // An old document's rate at the 32-bit limit says only that the true rate was at least that.
+    bool IsHeld() const { return !pFigures && dwRate == UINT32_MAX; }
+};
+
+// One transfer size of the results: the read phase is missing when the run ended between them.
+struct ResultRow {
+    qint64 nBytes;
+    Phase write;
+    std::optional<Phase> read;
+};
+
+std::vector<ResultRow> ResultRows(const BenchRecord& r)
+{
+    std::vector<ResultRow> rows;
+    const int nFirstSize = std::countr_zero(r.m_wXferFrom);
+    const int nRates = std::min<int>(r.m_wRateCount, MAX_RATES);
+    auto phase = [&r](int i) { return Phase{r.m_dwRate[i], r.m_bFigures ? &r.m_aFigures[i] : nullptr}; };
+    // A document whose rates run past the largest size is damaged; its extra rates have no size.
+    for (int i = 0; 2 * i < nRates && nFirstSize + i < SIZE_COUNT; ++i) {
+        ResultRow row{qint64(XFER_UNIT) << (nFirstSize + i), phase(2 * i), std::nullopt};
+        if (2 * i + 1 < nRates)
+            row.read = phase(2 * i + 1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// fio's names for the same quantities: bw_bytes, iops, io_bytes, total_ios, runtime (ms), and
+// lat_ns with its percentiles keyed as fio keys them.
+QJsonObject PhaseJson(const Phase& phase)
+{
+    QJsonObject object{{"bw_bytes", Signed(phase.Rate())}};
+    if (phase.IsHeld())
+        object.insert("bw_held", true);
+    if (const PhaseFigures* f = phase.pFigures) {
+        object.insert("iops", f->Iops());
+        object.insert("io_bytes", Signed(f->qwBytes));
+        object.insert("total_ios", Signed(f->qwRequests));
+        object.insert("runtime", qint64(f->dwHundredths) * 10);
+        object.insert("lat_ns", QJsonObject{{"N", Signed(f->qwSamples)},
+                                            {"mean", Signed(f->qwMeanNs)},
+                                            {"max", Signed(f->qwMaxNs)},
+                                            {"percentile", QJsonObject{{"50.000000", Signed(f->qwP50Ns)},
+                                                                       {"99.000000", Signed(f->qwP99Ns)},
+                                                                       {"99.900000", Signed(f->qwP999Ns)}}}});
+    }
+    return object;
+}
+
+// Where and when the run happened, as far as the system told; empty without full figures.
+Fields RunFields(const BenchRecord& r)
+{
+    if (!r.m_bFigures)
+        return {};
+    const RunContext& c = r.m_Context;
+    Fields fields;
+    for (const auto& [pszKey, strText] : {std::pair{"time", c.strTimeUtc}, {"host", c.strHost}, {"kernel", c.strKernel},
+                                          {"filesystem", c.strFileSystem}, {"device", c.strDevice},
+                                          {"device_model", c.strDeviceModel}, {"engine", c.strEngine},
+                                          {"buffers", c.strBuffers}}) {
+        if (!strText.empty())
+            fields.emplace_back(pszKey, QString::fromStdString(strText));
+    }
+    if (c.dwLogicalBlock)
+        fields.emplace_back("logical_block", qint64(c.dwLogicalBlock));
+    if (c.dwPhysicalBlock)
+        fields.emplace_back("physical_block", qint64(c.dwPhysicalBlock));
+    if (c.nRotational >= 0)
+        fields.emplace_back("rotational", c.nRotational == 1);
+    return fields;
+}
+
+QJsonObject DocumentJson(const ExportedDocument& document)
+{
+    QJsonObject object = ToObject(DocumentTexts(document));
+    object.insert("settings", ToObject(Settings(document.record)));
+    if (document.record.m_bFigures)
+        object.insert("run", ToObject(RunFields(document.record)));
+    QJsonArray results;
+    for (const ResultRow& row : ResultRows(document.record)) {
+        QJsonObject size{{"bs", row.nBytes}, {"write", PhaseJson(row.write)}};
+        if (row.read)
+            size.insert("read", PhaseJson(*row.read));
+        results.append(size);
+    }
+    object.insert("results", results);
+    return object;
+}
+
+// The columns of one phase, and its cells: empty where the document has no figure.
+const char* const PHASE_COLUMNS[] = {"bw_bytes", "iops", "lat_mean_ns", "lat_p50_ns", "lat_p99_ns", "lat_p99_9_ns",
+                                     "lat_max_ns"};
+
+QStringList PhaseCells(const std::optional<Phase>& phase)
+{
+    if (!phase)
+        return QStringList(std::size(PHASE_COLUMNS), QString());
+    const PhaseFigures* f = phase->pFigures;
+    if (!f)
+        return QStringList{QString::number(phase->Rate())} + QStringList(std::size(PHASE_COLUMNS) - 1, QString());
+    return {QString::number(phase->Rate()),    QString::number(f->Iops(), 'f', 1), QString::number(f->qwMeanNs),
+            QString::number(f->qwP50Ns),       QString::number(f->qwP99Ns),        QString::number(f->qwP999Ns),
+            QString::number(f->qwMaxNs)};
+}
+
+QString CsvHeader()
+{
+    QStringList columns{"bs"};
+    for (const char* pszPhase : {"write_", "read_"})
+        for (const char* pszColumn : PHASE_COLUMNS)
+            columns.append(QLatin1String(pszPhase) + QLatin1String(pszColumn));
+    return columns.join(QLatin1Char(','));
+}
+
+// A setting's value on one comment line.
+QString CommentValue(const QJsonValue& value)
+{
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isDouble())
+        return QString::number(value.toInteger());
+    QString strText = value.toString();
+    strText.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    strText.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    strText.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    strText.replace(QLatin1Char('\t'), QLatin1String("\\t"));
+    return strText;
+}
+
+}
+
+QByteArray ResultsJson(const std::vector<ExportedDocument>& documents)
+{
+    QJsonArray array;
+    for (const ExportedDocument& document : documents)
+        array.append(DocumentJson(document));
+    const QJsonObject top{{"format_version", RESULTS_FORMAT_VERSION},
+                          {"program", QJsonObject{{"name", "quorvex"}, {"version", QUORVEX_VERSION}}},
+                          {"documents", array}};
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+QByteArray ResultsCsv(const ExportedDocument& document)
+{
+    Fields comments{{"format_version", RESULTS_FORMAT_VERSION}};
+    for (Fields part : {DocumentTexts(document), Settings(document.record)})
+        comments.insert(comments.end(), part.begin(), part.end());
+    for (auto& [strKey, value] : RunFields(document.record))
+        comments.emplace_back(QStringLiteral("run_") + strKey, value);
+
+    QString strCsv;
+    for (const auto& [strKey, value] : comments)
+        strCsv += QStringLiteral("# %1: %2\r\n").arg(strKey, CommentValue(value));
+    strCsv += CsvHeader() + QLatin1String("\r\n");
+    for (const ResultRow& row : ResultRows(document.record)) {
+        const QStringList cells = QStringList{QString::number(row.nBytes)} + PhaseCells(row.write) + PhaseCells(row.read);
+        strCsv += cells.join(QLatin1Char(',')) + QLatin1String("\r\n");
+    }
+    return strCsv.toUtf8();
+}

@@ -1,0 +1,93 @@
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include "document/ResultExport.h"
+#include "view/BenchView.h"
+#include "view/ExportFormats.h"
+#include "view/Resource.h"
+
+namespace {
+
+// Pixels per layout pixel of the PNG: sharp on high-resolution screens and in documents.
+constexpr int PNG_SCALE = 2;
+
+}
+
+QString ExportFormatOf(const QString& strPath)
+{
+    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
+    return EXPORT_FORMATS.contains(strSuffix) ? strSuffix : QString();
+}
+
+QRect CBenchView::ResultsRect() const { return control(IDC_RESULTS_GROUP)->geometry(); }
+
+// The results area as the form shows it (legend, bars, grid, table, axis), drawn by the widgets
+// themselves onto the target, so that on a vector target text stays text.
+void CBenchView::RenderResults(QPainter& painter)
+{
+    const QRect rc = ResultsRect();
+    painter.fillRect(QRect(QPoint(), rc.size()), palette().window());
+    render(&painter, QPoint(), QRegion(rc), DrawChildren);
+}
+
+QByteArray CBenchView::ChartPng()
+{
+    QImage image(ResultsRect().size() * PNG_SCALE, QImage::Format_RGB32);
+    image.setDevicePixelRatio(PNG_SCALE);
+    {
+        QPainter painter(&image);
+        RenderResults(painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray CBenchView::ChartSvg()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(ResultsRect().size());
+    generator.setViewBox(QRect(QPoint(), ResultsRect().size()));
+    generator.setResolution(logicalDpiX());
+    generator.setTitle(QString::fromStdString(GetDocument()->GetTitle()));
+    QPainter painter(&generator);
+    RenderResults(painter);
+    painter.end();
+    return bytes;
+}
+
+QByteArray CBenchView::ExportBytes(const QString& strFormat, const BenchRecord& record)
+{
+    if (strFormat == QLatin1String("png"))
+        return ChartPng();
+    if (strFormat == QLatin1String("svg"))
+        return ChartSvg();
+    const ExportedDocument document{record, QString::fromStdString(GetDocument()->GetTitle())};
+    return strFormat == QLatin1String("csv") ? ResultsCsv(document) : ResultsJson({document});
+}
+
+// The table as it stands, one line per row shown: size, write, read.
+QString CBenchView::TableText() const
+{
+    QString strText = QStringLiteral("KB\t写入\t读取\n");
+    for (int r = 0; r < CHART_ROWS; ++r) {
+        const QStringList cells{GetDlgItemText(IDC_ROW_LABEL_FIRST + r), GetDlgItemText(IDC_WRITE_RATE_FIRST + r),
+                                GetDlgItemText(IDC_READ_RATE_FIRST + r)};
+        if (!cells.join(QString()).isEmpty())
+            strText += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return strText;
+}
+
+void CBenchView::OnEditCopy() { QApplication::clipboard()->setText(TableText()); }

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The forms the results leave the program in: the document's data (csv, json) and the chart
+// (png, svg).
+inline const QStringList EXPORT_FORMATS{QStringLiteral("csv"), QStringLiteral("json"), QStringLiteral("png"),
+                                        QStringLiteral("svg")};
+
+// The format that a file's name asks for by its suffix, in any case; empty for none of them.
+QString ExportFormatOf(const QString& strPath);
