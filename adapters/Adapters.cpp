@@ -6,6 +6,7 @@
 #include "adapters/Miniport.h"
 #include "platform/MessageService.h"
 #include "platform/TextCodec.h"
+#include "platform/Translate.h"
 
 ADAPTER_INFO g_aAdapters[MAX_ADAPTERS];
 int g_nAdapters = 0;
@@ -118,17 +119,17 @@ bool ProbeAllFamilies(int nAdapter)
 void ReportDegradedAdapters()
 {
     std::string strList;
-    char szLine[64];
     for (int i = 0; i < g_nAdapters; ++i) {
         if (!(g_aAdapters[i].dwFlags & ADF_DEGRADED))
             continue;
-        std::snprintf(szLine, sizeof szLine, "通道 %d\t", i);
-        strList += szLine + Cp936ToUtf8(AdapterModelName(g_aAdapters[i])) + "\n";
+        strList += FillIn(Translate("Messages", "通道 %1\t"), {std::to_string(i)}) +
+                   Cp936ToUtf8(AdapterModelName(g_aAdapters[i])) + "\n";
     }
     if (strList.empty())
         return;
-    Messages().Show("以下通道为下降模式:\n\n" + strList +
-                        "\n请更新这些通道的 flash 和 NVRAM.\n附加设备将不会被访问且参数不会被更改.",
+    Messages().Show(FillIn(Translate("Messages", "以下通道为下降模式:\n\n%1\n请更新这些通道的 flash 和 NVRAM.\n"
+                                                 "附加设备将不会被访问且参数不会被更改."),
+                           {strList}),
                     MessageIcon::None);
 }
 
@@ -191,9 +192,9 @@ bool ProbeFamily(int nAdapter, int nFamily)
         return false;
     if (MeetsMinimum(family, info.abIdentity[IDENTITY_MAJOR], info.abIdentity[IDENTITY_MINOR]))
         return true;
-    char szText[160];
-    std::snprintf(szText, sizeof szText, "你的 %s 驱动版本不支持.\n这个驱动控制适配器将不会被访问.", probe.pszName);
-    Messages().Show(szText, MessageIcon::Stop);
+    Messages().Show(FillIn(Translate("Messages", "你的 %1 驱动版本不支持.\n这个驱动控制适配器将不会被访问."),
+                           {probe.pszName}),
+                    MessageIcon::Stop);
     family.bEnabled = 0;
     return false;
 }

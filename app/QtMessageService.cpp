@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/FrameResources.h"
+#include "platform/Translate.h"
 
 void QtMessageService::Show(std::string_view text, MessageIcon icon)
 {
@@ -15,9 +16,8 @@ void QtMessageService::Show(std::string_view text, MessageIcon icon)
     case MessageIcon::Information: boxIcon = QMessageBox::Information; break;
     case MessageIcon::Exclamation: boxIcon = QMessageBox::Warning; break;
     }
-    QMessageBox box(boxIcon, QString::fromUtf8(APP_TITLE),
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    const QString strText = QString::fromStdString(Translate("Messages", std::string(text).c_str()));
+    QMessageBox box(boxIcon, QString::fromUtf8(APP_TITLE), strText, QMessageBox::Ok, QApplication::activeWindow());
+    box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("Messages", "确定"));
     box.exec();
 }

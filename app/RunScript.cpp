@@ -10,6 +10,7 @@
 #include "engine/Globals.h"
 #include "platform/InputFile.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -30,19 +31,19 @@ int CQuorvexApp::RunScript(const QString& strName)
     const std::string strShownPath = QDir::toNativeSeparators(strPath).toStdString();
     InputFile file(SCRIPT_FILE_LIMIT);
     if (!file.Read(QFile::encodeName(strPath).toStdString())) {
-        Messages().Show("无法打开 " + strShownPath + ".\n" + file.Reason(), MessageIcon::Stop);
+        Messages().Show(FillIn(Translate("Messages", "无法打开 %1.\n%2"), {strShownPath, file.Reason()}), MessageIcon::Stop);
         return 1;
     }
     // Names go to the window as text: bytes that are not UTF-8 would open some other file.
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString strText = decoder(QByteArray::fromStdString(file.Bytes()));
     if (decoder.hasError()) {
-        Messages().Show("脚本 " + strShownPath + " 不是 UTF-8 文本.", MessageIcon::Stop);
+        Messages().Show(FillIn(Translate("Messages", "脚本 %1 不是 UTF-8 文本."), {strShownPath}), MessageIcon::Stop);
         return 1;
     }
     const QStringList items = ScriptItems(strText);
     if (items.isEmpty()) {
-        Messages().Show("脚本 " + strShownPath + " 没有列出任何文档.", MessageIcon::Stop);
+        Messages().Show(FillIn(Translate("Messages", "脚本 %1 没有列出任何文档."), {strShownPath}), MessageIcon::Stop);
         return 1;
     }
 

@@ -11,6 +11,7 @@
 #include "platform/InputFile.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -19,9 +20,10 @@ constexpr const char* UNTITLED = "无标题";
 void ReportFileError(const std::string& strPath, const InputFile& file)
 {
     if (file.Error() == ENOENT)
-        Messages().Show(strPath + " 没有找到.", MessageIcon::Exclamation);
+        Messages().Show(FillIn(Translate("Messages", "%1 没有找到."), {strPath}), MessageIcon::Exclamation);
     else
-        Messages().Show("无法打开 " + strPath + ": " + file.Reason() + ".", MessageIcon::Exclamation);
+        Messages().Show(FillIn(Translate("Messages", "无法打开 %1: %2."), {strPath, file.Reason()}),
+                        MessageIcon::Exclamation);
 }
 
 }
@@ -42,7 +44,7 @@ bool CBenchDoc::OnOpenDocument(const std::string& strPath)
 {
     m_bReadBegan = false;
     if (!IsDocumentName(strPath)) {
-        Messages().Show("文件无效.", MessageIcon::Stop);
+        Messages().Show(TEXT_NOOP("Messages", "文件无效."), MessageIcon::Stop);
         return false;
     }
     InputFile file(DOCUMENT_FILE_LIMIT);
@@ -58,7 +60,7 @@ bool CBenchDoc::OnOpenDocument(const std::string& strPath)
             ByteReader ar(strBytes, strPath);
             Serialize(ar);
         } catch (const ArchiveError&) {
-            Messages().Show("意外的文件格式.", MessageIcon::Exclamation);
+            Messages().Show(TEXT_NOOP("Messages", "意外的文件格式."), MessageIcon::Exclamation);
             return false;
         }
     }
@@ -69,13 +71,14 @@ bool CBenchDoc::OnOpenDocument(const std::string& strPath)
 bool CBenchDoc::OnSaveDocument(const std::string& strPath)
 {
     if (NameEnding(strPath) != "bmk" && !g_bBatchMode) {
-        Messages().Show("请保存测试结果为\nBenchmark 结果 (*.bmk)", MessageIcon::Stop);
+        Messages().Show(TEXT_NOOP("Messages", "请保存测试结果为\nBenchmark 结果 (*.bmk)"), MessageIcon::Stop);
         return false;
     }
     ByteWriter ar;
     Serialize(ar);
     if (const int nError = WriteWholeFile(strPath, ar.Bytes())) {
-        Messages().Show("保存文档失败.\n" + strPath + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
+        Messages().Show(FillIn(Translate("Messages", "保存文档失败.\n%1: %2."), {strPath, std::strerror(nError)}),
+                        MessageIcon::Stop);
         return false;
     }
     SetModifiedFlag(false);

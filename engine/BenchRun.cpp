@@ -11,6 +11,7 @@
 #include "engine/Globals.h"
 #include "engine/TestFile.h"
 #include "platform/Drives.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -166,10 +167,10 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
     file.SetLatencyHistogram(nullptr);
     if (!bAllDone && !file.PumpMessages()) {
         const unsigned long dwError = file.GetError();
-        char szMessage[96];
-        std::snprintf(szMessage, sizeof szMessage,
-                      bWrite ? "写入文件出错, 代码 %ld (0x%08lx)." : "读取文件出错, 代码 %ld (0x%08lx).",
-                      static_cast<long>(dwError), dwError);
+        const std::string strFormat = bWrite ? Translate("Messages", "写入文件出错, 代码 %ld (0x%08lx).")
+                                             : Translate("Messages", "读取文件出错, 代码 %ld (0x%08lx).");
+        char szMessage[160];
+        std::snprintf(szMessage, sizeof szMessage, strFormat.c_str(), static_cast<long>(dwError), dwError);
         Report(host, szMessage, MessageIcon::Stop);
         return PhaseEnd::IoError;
     }
@@ -219,12 +220,12 @@ void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& r
                 host.WriteErrorDump();
             } else {
                 if (record.m_bContinuous)
-                    Messages().Show("检测到错误,停止测试.", MessageIcon::Information);
+                    Messages().Show(TEXT_NOOP("Messages", "检测到错误,停止测试."), MessageIcon::Information);
                 if (host.AskToLogErrors())
                     host.WriteErrorDump();
             }
         } else if (!g_bBatchMode) {
-            Messages().Show("未找到错误.", MessageIcon::Information);
+            Messages().Show(TEXT_NOOP("Messages", "未找到错误."), MessageIcon::Information);
         }
     }
 
@@ -232,11 +233,11 @@ void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& r
     RunEnd end = bIoError ? RunEnd::IoFailed : RunEnd::Reported;
     if (g_bBatchMode) {
         if (g_bStopRequested)
-            host.WriteLogMessage("用户已停止测试.");
+            host.WriteLogMessage(TEXT_NOOP("Messages", "用户已停止测试."));
         else if (g_nCompareErrors == 0 && !bIoError)
             end = RunEnd::Completed;
         else if (record.m_bCompare && record.m_bContinuous && g_nCompareErrors > 0)
-            host.WriteLogMessage("检测到错误, Quorvex 已停止测试.");
+            host.WriteLogMessage(TEXT_NOOP("Messages", "检测到错误, Quorvex 已停止测试."));
     }
 
     host.SetModifiedFlag();

@@ -13,20 +13,21 @@
 #include "platform/MessageService.h"
 #include "platform/MonotonicClock.h"
 #include "platform/TestFileOpen.h"
+#include "platform/Translate.h"
 
 namespace {
 
 // Indexed by CTestFile::OpenFailure. The aligned allocator hands out usable memory in one
 // step, so the two lock messages never arise; they stay so the list is the run's whole set.
 constexpr const char* kOpenMessages[] = {
-    "无法分配写入存储器.",
-    "无法锁定写入存储器.",
-    "无法分配读取存储器.",
-    "无法锁定读取存储器.",
-    "无法加载测试模式.",
-    "无法打开文件 benchtst.$$$.",
-    "创建事件失败.",
-    "无法写入文件.",
+    TEXT_NOOP("Messages", "无法分配写入存储器."),
+    TEXT_NOOP("Messages", "无法锁定写入存储器."),
+    TEXT_NOOP("Messages", "无法分配读取存储器."),
+    TEXT_NOOP("Messages", "无法锁定读取存储器."),
+    TEXT_NOOP("Messages", "无法加载测试模式."),
+    TEXT_NOOP("Messages", "无法打开文件 benchtst.$$$."),
+    TEXT_NOOP("Messages", "创建事件失败."),
+    TEXT_NOOP("Messages", "无法写入文件."),
 };
 
 // Patterns 1 to 9: one 32-bit word repeated.

@@ -11,6 +11,7 @@
 
 #include "document/BenchDoc.h"
 #include "platform/Drives.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -89,10 +90,8 @@ std::string FormatCompareError(const COMPARE_ERROR& error, std::string_view pszT
 
 std::string LogMessageEntry(std::time_t t, std::string_view strTitle, std::string_view strMessage)
 {
-    std::string text = "正在运行 ";
-    text += strTitle;
-    text += "....\r\n";
-    text += strMessage;
+    std::string text = FillIn(Translate("LogFile", "正在运行 %1....\r\n"), {strTitle});
+    text += Translate("Messages", std::string(strMessage).c_str());
     text += '\r';
     return LogTimeLine(t) + text;
 }

@@ -6,7 +6,8 @@
 enum class MessageIcon { None, Stop, Information, Exclamation };
 
 // Where the program's message boxes go: a dialog for a person, standard error when
-// headless, a recorder in tests. Texts are UTF-8.
+// headless, a recorder in tests. Texts are UTF-8; the dialog and standard error show them
+// translated in the context "Messages", and a text without a translation as it is.
 class MessageService {
 public:
     virtual ~MessageService() = default;

@@ -33,6 +33,7 @@
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "platform/TextCodec.h"
+#include "platform/Translate.h"
 #include "view/DescriptionWrap.h"
 #include "view/FormLists.h"
 #include "view/QtEventPump.h"
@@ -447,11 +448,11 @@ void CBenchView::OnInitialUpdate()
     if (!SelectDocumentDrive()) {
         const std::string strLetter(1, static_cast<char>(std::toupper(static_cast<unsigned char>(m_pDocument->m_chDrive))));
         if (g_bBatchMode) {
-            WriteLogMessage("未找到驱动器. 已终止测试.");
+            WriteLogMessage(TEXT_NOOP("Messages", "未找到驱动器. 已终止测试."));
             PostCommand(ID_APP_EXIT);
             return;
         }
-        Messages().Show("驱动器(" + Cp936ToUtf8(strLetter) + ":) 没有找到.\n" + "所有其它信息将被加载.",
+        Messages().Show(FillIn(Translate("Messages", "驱动器(%1:) 没有找到.\n所有其它信息将被加载."), {Cp936ToUtf8(strLetter)}),
                         MessageIcon::Exclamation);
         m_pDocument->m_chDrive = 'c';
         SelectDocumentDrive();

@@ -10,6 +10,7 @@
 #include "view/Resource.h"
 #include "view/ScaleDlg.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 
 const uint32_t g_adwFullScale[12] = {
     500000,    1000000,   2000000,   5000000,    10000000,   20000000,
@@ -273,7 +274,7 @@ void CBenchView::OnScaleFactor()
         m_nScaleIndex = -1;
         UpdateMaxRate(qwMaxRate);
     } else if (GetMaxRate() > FullScaleChoice(i - 1)) {
-        Messages().Show("对显示的数据所选择的标度太小.", MessageIcon::Exclamation);
+        Messages().Show(TEXT_NOOP("Messages", "对显示的数据所选择的标度太小."), MessageIcon::Exclamation);
     } else {
         m_nScaleIndex = i - 1;
         SetFullScale(FullScaleChoice(i - 1));

@@ -20,6 +20,7 @@
 
 #include "engine/Globals.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 #include "view/BenchView.h"
 #include "view/FiguresText.h"
 #include "errors/FormBuilder.h"
@@ -80,7 +81,8 @@ void ReportPrinted(const QPrinter& printer, bool bPrinted)
     if (bPrinted && !bFile)
         return;
     const QString strTarget = bFile ? QDir::toNativeSeparators(printer.outputFileName()) : printer.printerName();
-    const std::string strText = (bPrinted ? "已打印到 " : "无法打印到 ") + strTarget.toStdString();
+    const std::string strText = FillIn(bPrinted ? Translate("Messages", "已打印到 %1") : Translate("Messages", "无法打印到 %1"),
+                                       {strTarget.toStdString()});
     const MessageIcon icon = bPrinted ? MessageIcon::Information : MessageIcon::Stop;
     if (g_bBatchMode)
         StderrMessageService().Show(strText, icon);

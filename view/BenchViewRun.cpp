@@ -12,6 +12,7 @@
 #include "history/RunHistory.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
+#include "platform/Translate.h"
 #include "view/BenchView.h"
 #include "view/QtEventPump.h"
 #include "view/Resource.h"
@@ -96,7 +97,7 @@ void CBenchView::OnStart()
             pRadio->setChecked(bChecked);
         }
         OnIoModeClicked();
-        Notice(host, "你无法在 Windows 9x 上使用交叠 I/O ; 选项已被清除.");
+        Notice(host, TEXT_NOOP("Messages", "你无法在 Windows 9x 上使用交叠 I/O ; 选项已被清除."));
     }
 
     const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
@@ -106,7 +107,7 @@ void CBenchView::OnStart()
         const int nSteps = CBenchRun::RaiseToSectorSize(doc.m_wXferFrom, dwSectorSize);
         const QSignalBlocker blocker(pXferFrom);
         pXferFrom->setCurrentIndex(pXferFrom->currentIndex() + nSteps);
-        Notice(host, "启始传输大小小于驱动器扇区大小.  它已被调整.");
+        Notice(host, TEXT_NOOP("Messages", "启始传输大小小于驱动器扇区大小.  它已被调整."));
     }
 
     bool bOpened = false;
@@ -119,7 +120,7 @@ void CBenchView::OnStart()
             WriteLogMessage(g_pszLastMessage);
     } else {
         // A drive without a root has no test file: the run fails as an open of it would.
-        g_pszLastMessage = "无法打开文件 benchtst.$$$.";
+        g_pszLastMessage = TEXT_NOOP("Messages", "无法打开文件 benchtst.$$$.");
         CBenchRun::Report(host, g_pszLastMessage, MessageIcon::Stop);
     }
 
@@ -198,14 +199,14 @@ void CBenchView::WriteLogEntry(const std::string& strEntry)
         strPath.empty() ? LogResult{LogResult::OpenFailed, ENOENT} : AppendLogEntry(strPath, strEntry);
     switch (result.status) {
     case LogResult::OpenFailed:
-        Messages().Show("无法打开日志文件.", MessageIcon::Stop);
+        Messages().Show(TEXT_NOOP("Messages", "无法打开日志文件."), MessageIcon::Stop);
         break;
     case LogResult::WriteFailed:
-        Messages().Show("写入日志文件出错.", MessageIcon::Stop);
+        Messages().Show(TEXT_NOOP("Messages", "写入日志文件出错."), MessageIcon::Stop);
         break;
     case LogResult::Written:
         if (!g_bBatchMode)
-            Messages().Show("错误已被记录到\r\n" + strPath, MessageIcon::Information);
+            Messages().Show(FillIn(Translate("Messages", "错误已被记录到\r\n%1"), {strPath}), MessageIcon::Information);
         break;
     }
 }
