@@ -30,7 +30,7 @@ QSize DialogSize(const QFont& font)
 CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD_ABOUTBOX));
-    setWindowTitle(QStringLiteral("关于 Quorvex"));
+    setWindowTitle(tr("关于 Quorvex"));
     QFont dialogFont(QStringLiteral("SimSun"));
     dialogFont.setPointSize(9);
     setFont(dialogFont);
@@ -40,7 +40,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     pIcon->setPixmap(AppIconPixmap(32));
     auto* pText = new QLabel(QString::fromUtf8(ABOUT_TEXT), this);
     pText->setObjectName(QStringLiteral("text"));
-    auto* pOk = new QPushButton(QStringLiteral("确定"), this);
+    auto* pOk = new QPushButton(tr("确定"), this);
     pOk->setObjectName(QString::number(IDOK));
     pOk->setDefault(true);
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);

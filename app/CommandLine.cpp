@@ -22,7 +22,11 @@ struct Options {
     QCommandLineOption print{{QStringLiteral("p"), QStringLiteral("P")},
                              QStringLiteral("Print the document (or each document of the script) and end; "
                                             "the same as /p.")};
-
+    QCommandLineOption language{QStringLiteral("language"),
+                                QStringLiteral("The interface's language: zh (the program's Chinese texts) or en "
+                                               "(English). Without it, the setting Settings/Language, then the "
+                                               "locale: Chinese, C and POSIX give zh, any other language en."),
+                                QStringLiteral("zh|en")};
     QCommandLineOption compare{QStringLiteral("compare"),
                                QStringLiteral("Compare two to eight documents in one chart: the names follow "
                                               "(--compare a.bmk b.bmk ...).")};
@@ -39,7 +43,10 @@ struct Options {
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("With --run: print the results as JSON to standard output at the end.")};
 
-    QList<QCommandLineOption> All() const { return {help, version, print, compare, exportFormat, output, run, json}; }
+    QList<QCommandLineOption> All() const
+    {
+        return {help, version, print, compare, exportFormat, output, run, json, language};
+    }
 };
 
 // "/p" and "/x" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
@@ -61,6 +68,14 @@ QStringList ValueTakingSpellings(const Options& options)
             spellings.append((strName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + strName);
     }
     return spellings;
+}
+
+// "zh" and "en", or a locale name of either ("zh_CN", "en_GB.UTF-8").
+bool IsLanguageName(const QString& strName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(zh|en)([_.@-].*)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(strName).hasMatch();
 }
 
 QString UsageLine(const QString& strProgram)
@@ -149,6 +164,12 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
     if (!parser.parse(forParser)) {
         info.m_nTask = CCommandLineInfo::Task::Usage;
         info.m_strError = parser.errorText();
+        return info;
+    }
+    info.m_strLanguage = parser.value(options.language);
+    if (parser.isSet(options.language) && !IsLanguageName(info.m_strLanguage)) {
+        info.m_nTask = CCommandLineInfo::Task::Usage;
+        info.m_strError = QStringLiteral("--language takes zh or en, not '%1'").arg(info.m_strLanguage);
         return info;
     }
     if (parser.isSet(options.help))

@@ -17,6 +17,8 @@ struct CCommandLineInfo {
     QString m_strFileName;
     // Everything after the program's name, as the program received it.
     QString m_strCommandLine;
+    // --language: "zh", "en" or a locale name of either; empty when not given.
+    QString m_strLanguage;
 
     Task m_nTask = Task::Shell;
     // Usage: what is wrong with the command line, one line.

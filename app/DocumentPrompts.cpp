@@ -1,5 +1,6 @@
 #include "app/DocumentPrompts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,13 +29,19 @@ DocumentPrompts& Prompts() { return *g_pPrompts; }
 
 void SetDocumentPrompts(DocumentPrompts* pPrompts) { g_pPrompts = pPrompts ? pPrompts : &g_dialogPrompts; }
 
-QString DocumentFileFilter() { return QStringLiteral("Benchmark 结果 (*.bmk);;所有文件 (*.*)"); }
+QString DocumentFileFilter()
+{
+    return QCoreApplication::translate("DocumentPrompts", "Benchmark 结果 (*.bmk);;所有文件 (*.*)");
+}
 
-QString SaveChangesQuestion(const QString& strTitle) { return QStringLiteral("要保存更改到 %1 吗?").arg(strTitle); }
+QString SaveChangesQuestion(const QString& strTitle)
+{
+    return QCoreApplication::translate("DocumentPrompts", "要保存更改到 %1 吗?").arg(strTitle);
+}
 
 std::optional<QString> DialogPrompts::AskOpenPath(QWidget* pParent)
 {
-    QFileDialog dialog(pParent, QStringLiteral("打开"));
+    QFileDialog dialog(pParent, QCoreApplication::translate("DocumentPrompts", "打开"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return RunFileDialog(dialog);
@@ -42,7 +49,7 @@ std::optional<QString> DialogPrompts::AskOpenPath(QWidget* pParent)
 
 std::optional<QString> DialogPrompts::AskSavePath(QWidget* pParent, const QString& strSuggested)
 {
-    QFileDialog dialog(pParent, QStringLiteral("另存为"));
+    QFileDialog dialog(pParent, QCoreApplication::translate("DocumentPrompts", "另存为"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(strSuggested);
@@ -71,9 +78,9 @@ SaveAnswer DialogPrompts::AskSaveChanges(QWidget* pParent, const QString& strTit
 {
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(APP_TITLE), SaveChangesQuestion(strTitle),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, pParent);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是(&Y)"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否(&N)"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("DocumentPrompts", "是(&Y)"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("DocumentPrompts", "否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("DocumentPrompts", "取消"));
     switch (box.exec()) {
     case QMessageBox::Yes: return SaveAnswer::Save;
     case QMessageBox::No: return SaveAnswer::Discard;
@@ -89,6 +96,7 @@ std::optional<QString> HeadlessPrompts::AskExportPath(QWidget*, const QString&) 
 
 SaveAnswer HeadlessPrompts::AskSaveChanges(QWidget*, const QString& strTitle)
 {
-    StderrMessageService().Show(SaveChangesQuestion(strTitle).toStdString() + " (否)", MessageIcon::Exclamation);
+    const QString strText = SaveChangesQuestion(strTitle) + QCoreApplication::translate("DocumentPrompts", " (否)");
+    StderrMessageService().Show(strText.toStdString(), MessageIcon::Exclamation);
     return SaveAnswer::Discard;
 }

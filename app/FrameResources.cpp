@@ -1,46 +1,45 @@
 #include "app/FrameResources.h"
 
-
 #include "view/Resource.h"
 
 namespace {
 
 constexpr MENU_ITEM g_aFileMenu[] = {
-    {ID_FILE_NEW, "新建(&N)\tCtrl+N"},
-    {ID_FILE_OPEN, "打开(&O)...\tCtrl+O"},
-    {ID_FILE_SAVE, "保存(&S)\tCtrl+S"},
-    {ID_FILE_SAVE_AS, "另存为(&A)..."},
-    {ID_FILE_COMPARE, "比较运行(&M)..."},
-    {ID_FILE_EXPORT, "导出(&E)..."},
+    {ID_FILE_NEW, QT_TRANSLATE_NOOP("CMainFrame", "新建(&N)\tCtrl+N")},
+    {ID_FILE_OPEN, QT_TRANSLATE_NOOP("CMainFrame", "打开(&O)...\tCtrl+O")},
+    {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CMainFrame", "保存(&S)\tCtrl+S")},
+    {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("CMainFrame", "另存为(&A)...")},
+    {ID_FILE_COMPARE, QT_TRANSLATE_NOOP("CMainFrame", "比较运行(&M)...")},
+    {ID_FILE_EXPORT, QT_TRANSLATE_NOOP("CMainFrame", "导出(&E)...")},
     {0, nullptr},
-    {ID_RESIZE_TO_FIT, "重设大小(&R)\tCtrl+R"},
-    {ID_FILE_PRINT, "打印(&P)...\tCtrl+P"},
-    {ID_FILE_PRINT_PREVIEW, "打印预览(&V)"},
-    {ID_FILE_PRINT_SETUP, "打印设置(&R)"},
+    {ID_RESIZE_TO_FIT, QT_TRANSLATE_NOOP("CMainFrame", "重设大小(&R)\tCtrl+R")},
+    {ID_FILE_PRINT, QT_TRANSLATE_NOOP("CMainFrame", "打印(&P)...\tCtrl+P")},
+    {ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("CMainFrame", "打印预览(&V)")},
+    {ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("CMainFrame", "打印设置(&R)")},
     {0, nullptr},
-    {ID_FILE_MRU_FILE1, "最近文件"},
+    {ID_FILE_MRU_FILE1, QT_TRANSLATE_NOOP("CMainFrame", "最近文件")},
     {0, nullptr},
-    {ID_APP_EXIT, "退出(&X)"},
+    {ID_APP_EXIT, QT_TRANSLATE_NOOP("CMainFrame", "退出(&X)")},
 };
 
 constexpr MENU_ITEM g_aViewMenu[] = {
-    {ID_VIEW_TOOLBAR, "工具栏(&T)"},
-    {ID_VIEW_STATUS_BAR, "状态栏(&S)"},
-    {ID_SCALE_FACTOR, "标度系数(&F)..."},
-    {ID_VIEW_DETAILS, "详细数据(&D)..."},
-    {ID_VIEW_HISTORY, "历史记录(&I)..."},
+    {ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("CMainFrame", "工具栏(&T)")},
+    {ID_VIEW_STATUS_BAR, QT_TRANSLATE_NOOP("CMainFrame", "状态栏(&S)")},
+    {ID_SCALE_FACTOR, QT_TRANSLATE_NOOP("CMainFrame", "标度系数(&F)...")},
+    {ID_VIEW_DETAILS, QT_TRANSLATE_NOOP("CMainFrame", "详细数据(&D)...")},
+    {ID_VIEW_HISTORY, QT_TRANSLATE_NOOP("CMainFrame", "历史记录(&I)...")},
 };
 
 constexpr MENU_ITEM g_aHelpMenu[] = {
-    {ID_HELP_FINDER, "帮助主题(&H)"},
+    {ID_HELP_FINDER, QT_TRANSLATE_NOOP("CMainFrame", "帮助主题(&H)")},
     {0, nullptr},
-    {ID_APP_ABOUT, "关于 Quorvex(&A)..."},
+    {ID_APP_ABOUT, QT_TRANSLATE_NOOP("CMainFrame", "关于 Quorvex(&A)...")},
 };
 
 constexpr MENU_POPUP g_aMainMenu[] = {
-    {"文件(&F)", g_aFileMenu},
-    {"查看(&V)", g_aViewMenu},
-    {"帮助(&H)", g_aHelpMenu},
+    {QT_TRANSLATE_NOOP("CMainFrame", "文件(&F)"), g_aFileMenu},
+    {QT_TRANSLATE_NOOP("CMainFrame", "查看(&V)"), g_aViewMenu},
+    {QT_TRANSLATE_NOOP("CMainFrame", "帮助(&H)"), g_aHelpMenu},
 };
 
 constexpr ACCELERATOR g_aAccelerators[] = {
@@ -60,29 +59,29 @@ struct PROMPT {
 };
 
 constexpr PROMPT g_aPrompts[] = {
-    {ID_RESIZE_TO_FIT, "重设窗口大小以适合对话框\n重设大小"},
-    {ID_FILE_NEW, "清空测试结果\n新建"},
-    {ID_FILE_OPEN, "打开一个现有的测试结果\n打开"},
-    {ID_FILE_CLOSE, "关闭当前文档\n关闭"},
-    {ID_FILE_SAVE, "保存显示的测试结果\n保存"},
-    {ID_FILE_SAVE_AS, "用一个新名称来保存显示的测试结果\n另存为"},
-    {ID_FILE_EXPORT, "把测试结果导出为 CSV 或 JSON, 把图表导出为 PNG 或 SVG\n导出"},
-    {ID_EDIT_COPY, "把结果表格复制到剪贴板\n复制"},
-    {ID_FILE_PRINT_SETUP, "更改打印机和打印选项\n打印设置"},
-    {ID_FILE_PRINT, "打印测试结果\n打印"},
-    {ID_FILE_PRINT_PREVIEW, "查看一个打印页面的图像\n打印预览"},
-    {ID_APP_ABOUT, "显示程序信息, 版本号和版权\n关于"},
-    {ID_APP_EXIT, "退出 benchmark 程序\n退出"},
-    {ID_HELP_INDEX, "打开帮助\n帮助主题"},
-    {ID_HELP_FINDER, "显示帮助内容和索引\n帮助内容和索引"},
-    {ID_HELP_USING, "显示如何使用帮助\n帮助"},
-    {ID_CONTEXT_HELP, "显示单击按钮,菜单和窗口的帮助\n帮助"},
-    {ID_HELP, "显示当前任务或命令的帮助\n帮助"},
-    {ID_VIEW_TOOLBAR, "显示或隐藏工具栏\n切换工具栏"},
-    {ID_VIEW_STATUS_BAR, "显示或隐藏状态栏\n切换状态栏"},
-    {ID_VIEW_DETAILS, "显示每个传输大小的速率, IOPS 和延迟\n详细数据"},
-    {ID_FILE_COMPARE, "在一个图表中比较两到八个测试结果\n比较运行"},
-    {ID_VIEW_HISTORY, "显示记录下来的所有运行\n历史记录"},
+    {ID_RESIZE_TO_FIT, QT_TRANSLATE_NOOP("CMainFrame", "重设窗口大小以适合对话框\n重设大小")},
+    {ID_FILE_NEW, QT_TRANSLATE_NOOP("CMainFrame", "清空测试结果\n新建")},
+    {ID_FILE_OPEN, QT_TRANSLATE_NOOP("CMainFrame", "打开一个现有的测试结果\n打开")},
+    {ID_FILE_CLOSE, QT_TRANSLATE_NOOP("CMainFrame", "关闭当前文档\n关闭")},
+    {ID_FILE_SAVE, QT_TRANSLATE_NOOP("CMainFrame", "保存显示的测试结果\n保存")},
+    {ID_FILE_SAVE_AS, QT_TRANSLATE_NOOP("CMainFrame", "用一个新名称来保存显示的测试结果\n另存为")},
+    {ID_FILE_EXPORT, QT_TRANSLATE_NOOP("CMainFrame", "把测试结果导出为 CSV 或 JSON, 把图表导出为 PNG 或 SVG\n导出")},
+    {ID_EDIT_COPY, QT_TRANSLATE_NOOP("CMainFrame", "把结果表格复制到剪贴板\n复制")},
+    {ID_FILE_PRINT_SETUP, QT_TRANSLATE_NOOP("CMainFrame", "更改打印机和打印选项\n打印设置")},
+    {ID_FILE_PRINT, QT_TRANSLATE_NOOP("CMainFrame", "打印测试结果\n打印")},
+    {ID_FILE_PRINT_PREVIEW, QT_TRANSLATE_NOOP("CMainFrame", "查看一个打印页面的图像\n打印预览")},
+    {ID_APP_ABOUT, QT_TRANSLATE_NOOP("CMainFrame", "显示程序信息, 版本号和版权\n关于")},
+    {ID_APP_EXIT, QT_TRANSLATE_NOOP("CMainFrame", "退出 benchmark 程序\n退出")},
+    {ID_HELP_INDEX, QT_TRANSLATE_NOOP("CMainFrame", "打开帮助\n帮助主题")},
+    {ID_HELP_FINDER, QT_TRANSLATE_NOOP("CMainFrame", "显示帮助内容和索引\n帮助内容和索引")},
+    {ID_HELP_USING, QT_TRANSLATE_NOOP("CMainFrame", "显示如何使用帮助\n帮助")},
+    {ID_CONTEXT_HELP, QT_TRANSLATE_NOOP("CMainFrame", "显示单击按钮,菜单和窗口的帮助\n帮助")},
+    {ID_HELP, QT_TRANSLATE_NOOP("CMainFrame", "显示当前任务或命令的帮助\n帮助")},
+    {ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("CMainFrame", "显示或隐藏工具栏\n切换工具栏")},
+    {ID_VIEW_STATUS_BAR, QT_TRANSLATE_NOOP("CMainFrame", "显示或隐藏状态栏\n切换状态栏")},
+    {ID_VIEW_DETAILS, QT_TRANSLATE_NOOP("CMainFrame", "显示每个传输大小的速率, IOPS 和延迟\n详细数据")},
+    {ID_FILE_COMPARE, QT_TRANSLATE_NOOP("CMainFrame", "在一个图表中比较两到八个测试结果\n比较运行")},
+    {ID_VIEW_HISTORY, QT_TRANSLATE_NOOP("CMainFrame", "显示记录下来的所有运行\n历史记录")},
 };
 
 }

@@ -1,13 +1,15 @@
 #pragma once
+#include <QtGlobal>
 #include <span>
 
 // Resource 128 of the main frame: the menu, the accelerators, the tool bar, the command
-// prompts and the frame's fixed texts.
+// prompts and the frame's fixed texts. The texts are the specified ones; CMainFrame::tr gives
+// them in the interface's language.
 
 constexpr const char* MAIN_TITLE = "KIVO Disk Benchmark";
 constexpr const char* APP_TITLE = "Quorvex";
-constexpr const char* IDLE_PROMPT = "要获得帮助, 请按 F1";
-constexpr const char* CONTEXT_HELP_PROMPT = "选择需要得到帮助的对象";
+constexpr const char* IDLE_PROMPT = QT_TRANSLATE_NOOP("CMainFrame", "要获得帮助, 请按 F1");
+constexpr const char* CONTEXT_HELP_PROMPT = QT_TRANSLATE_NOOP("CMainFrame", "选择需要得到帮助的对象");
 constexpr const char* ABOUT_TEXT = "KIVO Disk Benchmark v2.46";
 constexpr int RECENT_FILE_COUNT = 4;
 

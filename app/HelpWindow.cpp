@@ -5,10 +5,6 @@
 
 #include "app/Artwork.h"
 
-namespace {
-const QString HELP_PAGE = QStringLiteral("qrc:/help/quorvex.html");
-}
-
 // Outside any namespace, as the resource initialiser requires; the resources live in a
 // static library, where nothing else would pull them in.
 static void InitHelpResources() { Q_INIT_RESOURCE(quorvex); }
@@ -16,7 +12,7 @@ static void InitHelpResources() { Q_INIT_RESOURCE(quorvex); }
 CHelpWindow::CHelpWindow(QWidget* pParent) : QMainWindow(pParent, Qt::Window)
 {
     InitHelpResources();
-    setWindowTitle(QStringLiteral("Quorvex 帮助"));
+    setWindowTitle(tr("Quorvex 帮助"));
     setWindowIcon(AppIcon());
     m_pBrowser = new QTextBrowser(this);
     m_pBrowser->setOpenExternalLinks(false);
@@ -26,7 +22,7 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QMainWindow(pParent, Qt::Window)
 
 void CHelpWindow::ShowTopic(const QString& strTopic)
 {
-    QUrl url(HELP_PAGE);
+    QUrl url(tr("qrc:/help/quorvex.html", "the help page in the interface's language"));
     if (!strTopic.isEmpty())
         url.setFragment(strTopic);
     m_pBrowser->setSource(url);

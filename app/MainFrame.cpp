@@ -112,7 +112,7 @@ void CMainFrame::CreateActions()
         auto* pAction = new QAction(strText, this);
         pAction->setObjectName(QString::number(nID));
         if (const char* pszPrompt = CommandPrompt(nID)) {
-            const QStringList parts = QString::fromUtf8(pszPrompt).split(QLatin1Char('\n'));
+            const QStringList parts = tr(pszPrompt).split(QLatin1Char('\n'));
             pAction->setStatusTip(parts.value(0));
             pAction->setWhatsThis(parts.value(0));
             pAction->setToolTip(parts.value(1));
@@ -125,11 +125,11 @@ void CMainFrame::CreateActions()
     for (const MENU_POPUP& popup : MainMenu())
         for (const MENU_ITEM& item : popup.items)
             if (item.nID != 0)
-                makeAction(item.nID, QString::fromUtf8(item.pszText));
+                makeAction(item.nID, tr(item.pszText));
     // Commands reached only through the tool bar or an accelerator.
-    makeAction(ID_HELP, QStringLiteral("帮助"));
-    makeAction(ID_CONTEXT_HELP, QStringLiteral("帮助"));
-    makeAction(ID_EDIT_COPY, QStringLiteral("复制"));
+    makeAction(ID_HELP, tr("帮助"));
+    makeAction(ID_CONTEXT_HELP, tr("帮助"));
+    makeAction(ID_EDIT_COPY, tr("复制"));
 
     for (const ACCELERATOR& accel : Accelerators())
         m_actions[accel.nID]->setShortcut(QKeySequence(QString::fromLatin1(accel.pszKey)));
@@ -146,7 +146,7 @@ void CMainFrame::CreateActions()
 void CMainFrame::CreateMenus()
 {
     for (const MENU_POPUP& popup : MainMenu()) {
-        QMenu* pMenu = menuBar()->addMenu(QString::fromUtf8(popup.pszText));
+        QMenu* pMenu = menuBar()->addMenu(tr(popup.pszText));
         for (const MENU_ITEM& item : popup.items) {
             if (item.nID == 0)
                 pMenu->addSeparator();
@@ -161,7 +161,7 @@ void CMainFrame::CreateMenus()
 
 void CMainFrame::CreateToolBar()
 {
-    m_wndToolBar = addToolBar(QStringLiteral("工具栏"));
+    m_wndToolBar = addToolBar(tr("工具栏"));
     m_wndToolBar->setObjectName(QString::number(ID_VIEW_TOOLBAR));
     m_wndToolBar->setIconSize(QSize(16, 15));
     m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
@@ -179,7 +179,7 @@ void CMainFrame::CreateStatusBar()
     m_wndStatusBar = statusBar();
     m_wndStatusBar->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
     // A normal widget: fly-by prompts cover it and it shows again when they go.
-    m_wndStatusBar->addWidget(new QLabel(QString::fromUtf8(IDLE_PROMPT)), 1);
+    m_wndStatusBar->addWidget(new QLabel(tr(IDLE_PROMPT)), 1);
     for (int i = 0; i < 3; ++i) {
         auto* pPane = new QLabel;
         pPane->setObjectName(QString::fromLatin1(LOCK_TEXTS[i]));
@@ -367,7 +367,7 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent)
 bool CMainFrame::event(QEvent* pEvent)
 {
     if (pEvent->type() == QEvent::EnterWhatsThisMode)
-        m_wndStatusBar->showMessage(QString::fromUtf8(CONTEXT_HELP_PROMPT));
+        m_wndStatusBar->showMessage(tr(CONTEXT_HELP_PROMPT));
     else if (pEvent->type() == QEvent::LeaveWhatsThisMode)
         m_wndStatusBar->clearMessage();
     return QMainWindow::event(pEvent);

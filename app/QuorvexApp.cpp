@@ -2,14 +2,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "adapters/Miniport.h"
 #include "adapters/StripeGroups.h"
 #include "app/Artwork.h"
 #include "app/DocumentManager.h"
 #include "app/FrameResources.h"
+#include "app/Language.h"
 #include "app/MainFrame.h"
 #include "engine/Globals.h"
 #include "platform/Drives.h"
@@ -19,7 +18,13 @@
 
 std::string g_strCommandLine;
 
-CQuorvexApp::CQuorvexApp() : m_recentFiles(RECENT_FILE_COUNT) { FillOsVersion(); }
+CQuorvexApp::CQuorvexApp() : m_recentFiles(RECENT_FILE_COUNT)
+{
+    FillOsVersion();
+    // The settings' place, which the language is read from before InitInstance.
+    QCoreApplication::setOrganizationName(QStringLiteral("KIVO"));
+    QCoreApplication::setApplicationName(QString::fromUtf8(APP_TITLE));
+}
 
 CQuorvexApp::~CQuorvexApp() { delete m_pMainWnd; }
 
@@ -36,11 +41,8 @@ int CQuorvexApp::Run(const QStringList& arguments)
     QApplication::setWindowIcon(AppIcon());
     // Ties the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivo.quorvex"));
-    // The toolkit's own dialogs (files, printing) speak the interface's language too.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&toolkitTexts);
+    const CInterfaceTexts texts(
+        ChooseLanguage(ParseCommandLine(arguments).m_strLanguage, LanguageSetting(), MessagesLocale()));
 
     if (InitInstance(arguments))
         m_nExitCode = QApplication::exec();
@@ -53,8 +55,6 @@ int CQuorvexApp::Run(const QStringList& arguments)
 
 bool CQuorvexApp::InitInstance(const QStringList& arguments)
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("KIVO"));
-    QCoreApplication::setApplicationName(QString::fromUtf8(APP_TITLE));
     m_recentFiles.ReadList();
 
     // Before any window, document or script: whatever ran would test drives nobody named.

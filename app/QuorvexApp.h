@@ -20,14 +20,15 @@ extern std::string g_strCommandLine;
 // view, and the end of the program.
 class CQuorvexApp {
 public:
-    // Fills g_osvi.
+    // Fills g_osvi and names the settings' place.
     CQuorvexApp();
     virtual ~CQuorvexApp();
     CQuorvexApp(const CQuorvexApp&) = delete;
     CQuorvexApp& operator=(const CQuorvexApp&) = delete;
 
-    // The whole program: message services for a person or for nobody, InitInstance, the
-    // message loop when it asks for one, ExitInstance. Returns the exit status.
+    // The whole program: message services for a person or for nobody, the interface's
+    // language, InitInstance, the message loop when it asks for one, ExitInstance. Returns the
+    // exit status.
     int Run(const QStringList& arguments);
 
     // arguments: the program's name first. True to enter the message loop.

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* UNTITLED = "无标题";
+constexpr const char* UNTITLED = TEXT_NOOP("CBenchDoc", "无标题");
 
 void ReportFileError(const std::string& strPath, const InputFile& file)
 {
@@ -34,7 +34,7 @@ CBenchDoc::~CBenchDoc() = default;
 bool CBenchDoc::OnNewDocument()
 {
     m_strPathName.clear();
-    m_strTitle = UNTITLED;
+    m_strTitle = Translate("CBenchDoc", UNTITLED);
     m_bModified = false;
     SetDefaults(IsNtFamily());
     return true;

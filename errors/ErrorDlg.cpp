@@ -47,27 +47,27 @@ private:
 CErrorDlg::CErrorDlg(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD_ERRORS));
-    setWindowTitle("I/O 比较错误");
+    setWindowTitle(tr("I/O 比较错误"));
     const QFont font = FormBuilder::DialogFont();
     setFont(font);
     const FormBuilder form(font);
     setFixedSize(form.MapX(255), form.MapY(138));
 
-    form.Place(new QLabel("在测试时出现以下错误:", this), 7, 3, 138, 8);
-    form.Place(new QLabel("转移大小 (kb):", this), 7, 16, 59, 8);
-    form.Place(new QLabel("缓冲指数:", this), 71, 16, 41, 8);
-    form.Place(new QLabel("预期值:", this), 122, 16, 53, 8);
-    form.Place(new QLabel("实际值:", this), 186, 16, 43, 8);
+    form.Place(new QLabel(tr("在测试时出现以下错误:"), this), 7, 3, 138, 8);
+    form.Place(new QLabel(tr("转移大小 (kb):"), this), 7, 16, 59, 8);
+    form.Place(new QLabel(tr("缓冲指数:"), this), 71, 16, 41, 8);
+    form.Place(new QLabel(tr("预期值:"), this), 122, 16, 53, 8);
+    form.Place(new QLabel(tr("实际值:"), this), 186, 16, 43, 8);
 
     m_pList = form.Place(new QListWidget(this), 7, 26, 241, 84);
     m_pList->setObjectName(QString::number(IDC_ERROR_LIST));
     m_pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pList->setUniformItemSizes(true);
 
-    auto* pOk = form.Place(new QPushButton("确定(&O)", this), 70, 118, 50, 14);
+    auto* pOk = form.Place(new QPushButton(tr("确定(&O)"), this), 70, 118, 50, 14);
     pOk->setObjectName(QString::number(IDOK));
     pOk->setDefault(true);
-    auto* pLog = form.Place(new QPushButton("记录日志到文件(&L)", this), 135, 118, 77, 14);
+    auto* pLog = form.Place(new QPushButton(tr("记录日志到文件(&L)"), this), 135, 118, 77, 14);
     pLog->setObjectName(QString::number(IDC_LOG_TO_FILE));
 
     connect(pOk, &QPushButton::clicked, this, [this] { done(IDOK); });

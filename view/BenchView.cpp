@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -61,49 +62,49 @@ struct ControlTemplate {
 
 // Template 101 in its creation order, which is also the tab order.
 const ControlTemplate g_aSettingsControls[] = {
-    {IDC_DRIVE_LABEL, Kind::Label, "驱动器(&D):", 7, 6, 51, 8, IDC_DRIVE},
+    {IDC_DRIVE_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "驱动器(&D):"), 7, 6, 51, 8, IDC_DRIVE},
     {IDC_DRIVE, Kind::DropList, "", 58, 4, 52, 137},
-    {IDC_FORCE_WRITE, Kind::CheckBox, "强制写入访问(&A)", 122, 4, 78, 10},
-    {IDC_DIRECT_IO, Kind::CheckBox, "直接 I/O(&R)", 219, 4, 65, 10},
-    {IDC_XFER_LABEL, Kind::Label, "传输大小(&Z):", 7, 22, 51, 8, IDC_XFER_FROM},
+    {IDC_FORCE_WRITE, Kind::CheckBox, QT_TRANSLATE_NOOP("CBenchView", "强制写入访问(&A)"), 122, 4, 78, 10},
+    {IDC_DIRECT_IO, Kind::CheckBox, QT_TRANSLATE_NOOP("CBenchView", "直接 I/O(&R)"), 219, 4, 65, 10},
+    {IDC_XFER_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "传输大小(&Z):"), 7, 22, 51, 8, IDC_XFER_FROM},
     {IDC_XFER_FROM, Kind::DropList, "", 58, 20, 52, 52},
-    {IDC_TO_LABEL, Kind::Label, "到", 112, 22, 8, 8},
+    {IDC_TO_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "到"), 112, 22, 8, 8},
     {IDC_XFER_TO, Kind::DropList, "", 122, 20, 52, 52},
     {IDC_STATIC, Kind::Label, "KB", 178, 22, 10, 8},
-    {IDC_LENGTH_LABEL, Kind::Label, "总长度(&L):", 7, 38, 51, 8, IDC_TOTAL_LENGTH},
+    {IDC_LENGTH_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "总长度(&L):"), 7, 38, 51, 8, IDC_TOTAL_LENGTH},
     {IDC_TOTAL_LENGTH, Kind::DropList, "", 58, 36, 52, 52},
     {IDC_STATIC, Kind::GroupBox, "", 216, 11, 85, 40},
-    {IDC_COMPARE, Kind::Radio, "I/O 比较(&C)", 219, 18, 65, 10},
-    {IDC_OVERLAPPED, Kind::Radio, "交叠 I/O(&O)", 219, 28, 65, 10},
-    {IDC_NEITHER, Kind::Radio, "两者都不(&N)", 219, 39, 65, 10},
-    {IDC_PATTERN_LABEL, Kind::Label, "测试模式(&P):", 7, 54, 51, 8, IDC_PATTERN},
+    {IDC_COMPARE, Kind::Radio, QT_TRANSLATE_NOOP("CBenchView", "I/O 比较(&C)"), 219, 18, 65, 10},
+    {IDC_OVERLAPPED, Kind::Radio, QT_TRANSLATE_NOOP("CBenchView", "交叠 I/O(&O)"), 219, 28, 65, 10},
+    {IDC_NEITHER, Kind::Radio, QT_TRANSLATE_NOOP("CBenchView", "两者都不(&N)"), 219, 39, 65, 10},
+    {IDC_PATTERN_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "测试模式(&P):"), 7, 54, 51, 8, IDC_PATTERN},
     {IDC_PATTERN, Kind::DropList, "", 58, 52, 52, 52},
-    {IDC_CONTINUOUS, Kind::CheckBox, "连续运行(&U):", 122, 53, 83, 10},
-    {IDC_QUEUE_LABEL, Kind::Label, "队列深度(&Q):", 219, 54, 53, 8, IDC_QUEUE_DEPTH},
+    {IDC_CONTINUOUS, Kind::CheckBox, QT_TRANSLATE_NOOP("CBenchView", "连续运行(&U):"), 122, 53, 83, 10},
+    {IDC_QUEUE_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "队列深度(&Q):"), 219, 54, 53, 8, IDC_QUEUE_DEPTH},
     {IDC_QUEUE_DEPTH, Kind::DropList, "", 270, 52, 31, 54},
     {IDC_MINUTES, Kind::Minutes, "", 219, 52, 40, 12},
-    {IDC_MINUTES_LABEL, Kind::Label, "分钟(&M)", 265, 54, 33, 8, IDC_MINUTES},
-    {IDC_ADAPTER_LABEL, Kind::Label, "受控制于(&B):", 7, 68, 51, 8, IDC_ADAPTER},
+    {IDC_MINUTES_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "分钟(&M)"), 265, 54, 33, 8, IDC_MINUTES},
+    {IDC_ADAPTER_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "受控制于(&B):"), 7, 68, 51, 8, IDC_ADAPTER},
     {IDC_ADAPTER, Kind::DropEdit, "", 7, 77, 142, 36},
-    {IDC_STRIPE_LABEL, Kind::Label, "条纹组(&G):", 150, 68, 42, 8, IDC_STRIPE_GROUP, Hidden | Disabled},
+    {IDC_STRIPE_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "条纹组(&G):"), 150, 68, 42, 8, IDC_STRIPE_GROUP, Hidden | Disabled},
     {IDC_STRIPE_GROUP, Kind::DropEdit, "", 150, 77, 103, 33, IDC_STATIC, Hidden | Disabled},
-    {IDC_START, Kind::Button, "开始(&S)", 255, 77, 46, 12},
+    {IDC_START, Kind::Button, QT_TRANSLATE_NOOP("CBenchView", "开始(&S)"), 255, 77, 46, 12},
     {IDC_DESCRIPTION, Kind::Description, "", 7, 93, 294, 28},
 };
 
 // The results area; its texts are placeholders that the results update replaces.
 const ControlTemplate g_aResultsHeader[] = {
-    {IDC_RESULTS_GROUP, Kind::GroupBox, "测试结果", 4, 123, 296, 180},
-    {IDC_WRITE_KEY, Kind::Label, "写入", 98, 133, 19, 8},
-    {IDC_READ_KEY, Kind::Label, "读取", 153, 133, 19, 8},
-    {IDC_STATIC, Kind::LabelCentre, "写入", 237, 133, 21, 8},
-    {IDC_STATIC, Kind::LabelCentre, "读取", 269, 133, 21, 8},
+    {IDC_RESULTS_GROUP, Kind::GroupBox, QT_TRANSLATE_NOOP("CBenchView", "测试结果"), 4, 123, 296, 180},
+    {IDC_WRITE_KEY, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "写入"), 98, 133, 19, 8},
+    {IDC_READ_KEY, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "读取"), 153, 133, 19, 8},
+    {IDC_STATIC, Kind::LabelCentre, QT_TRANSLATE_NOOP("CBenchView", "写入"), 237, 133, 21, 8},
+    {IDC_STATIC, Kind::LabelCentre, QT_TRANSLATE_NOOP("CBenchView", "读取"), 269, 133, 21, 8},
 };
 const ControlTemplate g_aResultsFooter[] = {
     {IDC_CHART, Kind::BlackFrame, "", 33, 143, 200, 138},
     {IDC_AXIS_FIRST, Kind::LabelCentre, "0", 26, 285, 14, 8},
 };
-const ControlTemplate g_aAxisCaption = {IDC_AXIS_CAPTION, Kind::Label, "传输速率 - MB / 秒", 89, 293, 84, 8};
+const ControlTemplate g_aAxisCaption = {IDC_AXIS_CAPTION, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "传输速率 - MB / 秒"), 89, 293, 84, 8};
 // Beyond the template: the unit of each column of the table, right under it.
 const ControlTemplate g_aUnitLabels[] = {
     {IDC_WRITE_UNIT, Kind::LabelRight, "", 229, 293, 33, 8},
@@ -121,11 +122,12 @@ const char* const g_apszTotalLengthItems[TOTAL_LENGTH_ITEMS] = {
 };
 const char* const g_apszPatternItems[13] = {
     "00000000", "FFFFFFFF", "00FF00FF", "FF00FF00", "AA55AA55", "55AA55AA", "33CC33CC",
-    "CC33CC33", "66996699", "99669966", "增加", "减少", "随机",
+    "CC33CC33", "66996699", "99669966",
+    QT_TRANSLATE_NOOP("CBenchView", "增加"), QT_TRANSLATE_NOOP("CBenchView", "减少"), QT_TRANSLATE_NOOP("CBenchView", "随机"),
 };
 
-const char* const CONTINUOUS_CHECKED = "连续运行(&U):";
-const char* const CONTINUOUS_UNCHECKED = "连续运行(&U)";
+const char* const CONTINUOUS_CHECKED = QT_TRANSLATE_NOOP("CBenchView", "连续运行(&U):");
+const char* const CONTINUOUS_UNCHECKED = QT_TRANSLATE_NOOP("CBenchView", "连续运行(&U)");
 
 // A group box as the form has always drawn it: an etched frame half a line below its top, the
 // title over the frame's top edge, and nothing filled, so that the chart painted beneath stays visible.
@@ -151,7 +153,7 @@ protected:
 
 QWidget* CreateWidget(const ControlTemplate& t, QWidget* pParent)
 {
-    const QString strText = QString::fromUtf8(t.pszText);
+    const QString strText = QCoreApplication::translate("CBenchView", t.pszText);
     switch (t.kind) {
     case Kind::Label:
     case Kind::LabelRight:
@@ -293,7 +295,7 @@ void CBenchView::CreateControls()
     for (const char* pszItem : g_apszTotalLengthItems)
         control<QComboBox>(IDC_TOTAL_LENGTH)->addItem(QString::fromLatin1(pszItem).toUpper());   // an upper-case list
     for (const char* pszItem : g_apszPatternItems)
-        control<QComboBox>(IDC_PATTERN)->addItem(QString::fromUtf8(pszItem));
+        control<QComboBox>(IDC_PATTERN)->addItem(tr(pszItem));
 
     auto* pIoMode = new QButtonGroup(this);
     for (int nID : {IDC_COMPARE, IDC_OVERLAPPED, IDC_NEITHER}) {
@@ -572,7 +574,7 @@ void CBenchView::OnContinuousClicked()
 {
     CBenchDoc* pDoc = m_pDocument;
     pDoc->m_bContinuous = control<QCheckBox>(IDC_CONTINUOUS)->isChecked();
-    SetDlgItemText(IDC_CONTINUOUS, QString::fromUtf8(pDoc->m_bContinuous ? CONTINUOUS_CHECKED : CONTINUOUS_UNCHECKED));
+    SetDlgItemText(IDC_CONTINUOUS, tr(pDoc->m_bContinuous ? CONTINUOUS_CHECKED : CONTINUOUS_UNCHECKED));
     for (int nID : {IDC_MINUTES, IDC_MINUTES_LABEL})
         control(nID)->setVisible(pDoc->m_bContinuous && pDoc->m_bCompare);
 }

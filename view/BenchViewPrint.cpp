@@ -262,7 +262,7 @@ void CBenchView::OnFilePrintPreview()
     if (!OnPreparePrinting(printer, false))
         return;
     QPrintPreviewDialog dlg(&printer, window());
-    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    dlg.setWindowTitle(tr("打印预览"));
     bool bPrinted = true;
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &bPrinted](QPrinter* pPrinter) {
         QPainter painter(pPrinter);

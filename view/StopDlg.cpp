@@ -18,8 +18,8 @@ CStopDlg::CStopDlg(CBenchView* pView) : QDialog(nullptr, Qt::Dialog | Qt::Framel
     setFont(font);
     const FormBuilder form(font);
     setFixedSize(form.MapX(133), form.MapY(35));
-    form.Place(new QLabel("Benchmark 正在处理.  请稍候....", this), 4, 3, 126, 8);
-    m_pCancel = form.Place(new QPushButton("取消", this), 41, 17, 50, 14);
+    form.Place(new QLabel(tr("Benchmark 正在处理.  请稍候...."), this), 4, 3, 126, 8);
+    m_pCancel = form.Place(new QPushButton(tr("取消"), this), 41, 17, 50, 14);
     m_pCancel->setObjectName(QString::number(IDCANCEL));
     m_pCancel->setDefault(true);
     connect(m_pCancel, &QPushButton::clicked, this, &CStopDlg::OnCancel);

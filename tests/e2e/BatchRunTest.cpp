@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -132,7 +133,8 @@ TEST(BatchRun, EmptyLinesAndBlanksAreSkippedAndTheTrailingLineIgnored)
     EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"a.bmk", DONE}, {"b.tst", DONE}}));
 }
 
-BatchWorkspace& g_skippedLines = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+QStringList PrepareSkippedLines(BatchWorkspace& ws)
+{
     ws.WriteFile("notes.txt", "not a document\n");
     ws.WriteDocument("broken.bmk", BatchWorkspace::ShortRecord());
     ws.WriteFile("broken.bmk", ws.ReadFile("broken.bmk").left(5));
@@ -141,6 +143,12 @@ BatchWorkspace& g_skippedLines = ConcurrentScripts::Add([](BatchWorkspace& ws) {
     // Written on Linux: lines end in a lone LF.
     ws.WriteFile("run.txt", "missing.bmk\nnotes.txt\nbroken.bmk\nnodrive.bmk\ngood.bmk\n");
     return QStringList{ws.ScriptArgument("run.txt")};
+}
+
+BatchWorkspace& g_skippedLines = ConcurrentScripts::Add(PrepareSkippedLines);
+BatchWorkspace& g_skippedLinesInEnglish = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.SetEnvironment(QStringLiteral("LC_ALL"), QStringLiteral("en_GB.UTF-8"));
+    return PrepareSkippedLines(ws);
 });
 
 TEST(BatchRun, LinesThatCannotRunAreSkippedAndTheNextOneRuns)
@@ -158,6 +166,23 @@ TEST(BatchRun, LinesThatCannotRunAreSkippedAndTheNextOneRuns)
     ExpectRated(ws, "good.bmk");
     EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"nodrive.bmk", NO_DRIVE}, {"good.bmk", DONE}}));
     ExpectNoTestFileLeft(ws);
+}
+
+// The same script in an English locale: the messages and the log speak English, and the log is
+// UTF-8 (ReadLog fails on anything else).
+TEST(BatchRun, MessagesAndLogFollowAnEnglishLocale)
+{
+    BatchWorkspace& ws = g_skippedLinesInEnglish;
+    ws.Wait();
+    ExpectFinished(ws, 1);
+    const std::string strErrors = ws.Errors().toStdString();
+    EXPECT_NE(strErrors.find("quorvex: Invalid file."), std::string::npos) << strErrors;
+    EXPECT_NE(strErrors.find("quorvex: Unexpected file format."), std::string::npos) << strErrors;
+    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"nodrive.bmk", "Drive not found. Test terminated."},
+                                                                  {"good.bmk", "The test completed successfully."}}));
+    const QByteArray log = ws.ReadFile("run.log");
+    EXPECT_TRUE(log.contains("\r\nRunning good.bmk....\r\n")) << log.toStdString();
+    EXPECT_FALSE(QString::fromUtf8(log).contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << log.toStdString();
 }
 
 BatchWorkspace& g_testFileRefused = ConcurrentScripts::Add([](BatchWorkspace& ws) {

@@ -89,8 +89,10 @@ void BatchWorkspace::Start(const QStringList& arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Nobody at a screen: the program has to find its own way to run.
-    for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVEX_ADAPTERS"})
+    for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVEX_ADAPTERS", "LC_MESSAGES", "LANG"})
         env.remove(QString::fromLatin1(pszName));
+    // The specified texts unless a test sets another locale.
+    env.insert("LC_ALL", "C.UTF-8");
     env.insert("QUORVEX_DRIVES", QString::fromStdString(m_strDrives));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Path("runtime")));
     // No printer: a print goes to a PDF beside the document.
@@ -159,7 +161,7 @@ std::vector<LogEntry> ReadLog(const std::string& strPath)
         ADD_FAILURE() << strPath << " is not valid UTF-8";
     static const QRegularExpression entryPattern(
         QStringLiteral("\r\n\r\n[A-Z][a-z]+day, [A-Z][a-z]+ \\d{1,2}, \\d{4}   \\d{1,2}:\\d{2} [AP]M\r\n"
-                       "正在运行 ([^\r\n]*)\\.\\.\\.\\.\r\n([^\r\n]*)\r"));
+                       "(?:正在运行|Running) ([^\r\n]*)\\.\\.\\.\\.\r\n([^\r\n]*)\r"));
     std::vector<LogEntry> entries;
     qsizetype pos = 0;
     while (pos < strText.size()) {

@@ -73,13 +73,13 @@ std::string CheckExport(const QStringList& arguments);
 
 // One entry of the batch log.
 struct LogEntry {
-    std::string strTitle;     // the document's title of "正在运行 ...."
+    std::string strTitle;     // the document's title of "正在运行 ...." or "Running ...."
     std::string strMessage;
     bool operator==(const LogEntry&) const = default;
 };
 void PrintTo(const LogEntry& entry, std::ostream* pOut);
 
-// The message entries of a log (code page 936) in order; text that is not a whole message
+// The message entries of a log (UTF-8, in either language) in order; text that is not a whole message
 // entry comes out as an entry with an empty title holding that text, so nothing is missed.
 // No file gives no entries.
 std::vector<LogEntry> ReadLog(const std::string& strPath);

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QTranslator>
+
+// The interface's language: the specified Chinese texts, or their English translation.
+enum class UiLanguage { Chinese, English };
+
+// The language a name asks for ("en", "zh_CN.UTF-8", "de_DE@euro", "C"): Chinese for Chinese
+// and for a name of no language (empty, "C", "POSIX", "C.UTF-8"), English for any other.
+UiLanguage LanguageOfName(const QString& strName);
+
+// The first that is given of the --language option, the setting Settings/Language and the
+// locale of messages (LC_ALL, LC_MESSAGES, then LANG, as the C library takes them).
+UiLanguage ChooseLanguage(const QString& strOption, const QString& strSetting, const QString& strLocale);
+QString MessagesLocale();
+QString LanguageSetting();
+
+// The translators of a language, installed for the object's lifetime: the program's own
+// texts and the toolkit's (file and print dialogs, standard buttons).
+class CInterfaceTexts {
+public:
+    explicit CInterfaceTexts(UiLanguage language);
+    ~CInterfaceTexts();
+    CInterfaceTexts(const CInterfaceTexts&) = delete;
+    CInterfaceTexts& operator=(const CInterfaceTexts&) = delete;
+
+    // Where the program's translations lie: share/quorvex/translations beside the folder
+    // that holds the program, in the build tree as in an installed tree.
+    static QString TranslationsDir();
+
+private:
+    QTranslator m_program;
+    QTranslator m_toolkit;
+};
