@@ -367,6 +367,16 @@ Toggle Status Bar</translation>
         <source>工具栏</source>
         <translation>Toolbar</translation>
     </message>
+    <message>
+        <source>详细数据(&amp;D)...</source>
+        <translation>&amp;Details...</translation>
+    </message>
+    <message>
+        <source>显示每个传输大小的速率, IOPS 和延迟
+详细数据</source>
+        <translation>Show the rate, IOPS and latency of each transfer size
+Details</translation>
+    </message>
 </context>
 <context>
     <name>CScaleDlg</name>
@@ -471,10 +481,6 @@ Toggle Status Bar</translation>
     <message>
         <source>用户已停止测试.</source>
         <translation>The user stopped the test.</translation>
-    </message>
-    <message>
-        <source>已顺利完成测试.</source>
-        <translation>The test completed successfully.</translation>
     </message>
     <message>
         <source>检测到错误, Quorvex 已停止测试.</source>
@@ -611,8 +617,18 @@ All other information will be loaded.</translation>
         <translation>OK</translation>
     </message>
     <message>
-        <source>无法打开 %1.</source>
-        <translation>Cannot open %1.</translation>
+        <source>无法打开 %1.
+%2</source>
+        <translation>Cannot open %1.
+%2</translation>
+    </message>
+    <message>
+        <source>脚本 %1 不是 UTF-8 文本.</source>
+        <translation>The script %1 is not UTF-8 text.</translation>
+    </message>
+    <message>
+        <source>脚本 %1 没有列出任何文档.</source>
+        <translation>The script %1 names no document.</translation>
     </message>
 </context>
 </TS>
