@@ -152,10 +152,11 @@ void CBenchView::RecordRun()
     if (result.outcome == RunHistory::Outcome::Recorded || m_bHistoryFailureTold)
         return;
     m_bHistoryFailureTold = true;
-    const std::string strText = (result.outcome == RunHistory::Outcome::Queued
-                                     ? "这次运行暂时无法记入历史, 已排队, 下次运行时再写入:\n"
-                                     : "这次运行无法记入历史:\n") +
-                                result.strReason.toStdString();
+    const std::string strText =
+        FillIn(result.outcome == RunHistory::Outcome::Queued
+                   ? Translate("Messages", "这次运行暂时无法记入历史, 已排队, 下次运行时再写入:\n%1")
+                   : Translate("Messages", "这次运行无法记入历史:\n%1"),
+               {result.strReason.toStdString()});
     if (g_bBatchMode)
         WriteLogMessage(strText.c_str());
     else
@@ -177,10 +178,10 @@ void CBenchView::WriteLogMessage(const char* pszMessage)
 bool CBenchView::OnBatchSaved(bool bSaved)
 {
     if (!bSaved) {
-        WriteLogMessage("保存文档失败.");
+        WriteLogMessage(TEXT_NOOP("Messages", "保存文档失败."));
         m_pDocument->SetModifiedFlag(false);
     } else if (m_runEnd == RunEnd::Completed) {
-        WriteLogMessage("已顺利完成测试.");
+        WriteLogMessage(TEXT_NOOP("Messages", "已顺利完成测试."));
     }
     return bSaved && m_runEnd != RunEnd::IoFailed;
 }

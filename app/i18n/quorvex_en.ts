@@ -630,5 +630,25 @@ All other information will be loaded.</translation>
         <source>脚本 %1 没有列出任何文档.</source>
         <translation>The script %1 names no document.</translation>
     </message>
+    <message>
+        <source>这次运行暂时无法记入历史, 已排队, 下次运行时再写入:
+%1</source>
+        <translation>This run cannot be recorded in the history now; it is queued and will be written at the next run:
+%1</translation>
+    </message>
+    <message>
+        <source>这次运行无法记入历史:
+%1</source>
+        <translation>This run cannot be recorded in the history:
+%1</translation>
+    </message>
+    <message>
+        <source>保存文档失败.</source>
+        <translation>Failed to save the document.</translation>
+    </message>
+    <message>
+        <source>已顺利完成测试.</source>
+        <translation>The test completed successfully.</translation>
+    </message>
 </context>
 </TS>
