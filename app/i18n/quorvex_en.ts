@@ -377,6 +377,26 @@ Toggle Status Bar</translation>
         <translation>Show the rate, IOPS and latency of each transfer size
 Details</translation>
     </message>
+    <message>
+        <source>比较运行(&amp;M)...</source>
+        <translation>Co&amp;mpare Runs...</translation>
+    </message>
+    <message>
+        <source>历史记录(&amp;I)...</source>
+        <translation>H&amp;istory...</translation>
+    </message>
+    <message>
+        <source>在一个图表中比较两到八个测试结果
+比较运行</source>
+        <translation>Compare two to eight test results in one chart
+Compare Runs</translation>
+    </message>
+    <message>
+        <source>显示记录下来的所有运行
+历史记录</source>
+        <translation>Show every run recorded
+History</translation>
+    </message>
 </context>
 <context>
     <name>CScaleDlg</name>
