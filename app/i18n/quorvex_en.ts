@@ -397,6 +397,26 @@ Compare Runs</translation>
         <translation>Show every run recorded
 History</translation>
     </message>
+    <message>
+        <source>导出(&amp;E)...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>把测试结果导出为 CSV 或 JSON, 把图表导出为 PNG 或 SVG
+导出</source>
+        <translation>Export the test results as CSV or JSON, the chart as PNG or SVG
+Export</translation>
+    </message>
+    <message>
+        <source>把结果表格复制到剪贴板
+复制</source>
+        <translation>Copy the results table to the clipboard
+Copy</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
 </context>
 <context>
     <name>CScaleDlg</name>
