@@ -410,6 +410,7 @@ void CBenchView::FillDriveList()
 void CBenchView::OnInitialUpdate()
 {
     QWidget* pFrame = window();
+    pFrame->installEventFilter(this);
     if (QScrollArea* pScrollArea = ScrollAreaOf(this))
         pScrollArea->viewport()->installEventFilter(this);
 
@@ -602,13 +603,21 @@ void CBenchView::OnResizeToFit()
             pFrame->layout()->activate();
     }
     m_bResized = false;
+    m_fitWhileHidden = pFrame->isVisible() ? QSize() : pFrame->size();
 }
 
 bool CBenchView::eventFilter(QObject* pWatched, QEvent* pEvent)
 {
-    // A resize that the fit did not make, even one delivered late, leaves the viewport off the form's size.
-    if (pEvent->type() == QEvent::Resize && !m_bFitting && static_cast<QResizeEvent*>(pEvent)->size() != size())
+    if (pWatched == window()) {
+        // A frame fitted while hidden lays out its scroll area only as it is shown, and the
+        // viewport passes through the size it had before the fit on the way: unless the frame
+        // has been resized since, fit once more.
+        if (pEvent->type() == QEvent::Show && m_fitWhileHidden.isValid() && m_fitWhileHidden == window()->size())
+            OnResizeToFit();
+    } else if (pEvent->type() == QEvent::Resize && !m_bFitting && static_cast<QResizeEvent*>(pEvent)->size() != size()) {
+        // A resize that the fit did not make, even one delivered late, leaves the viewport off the form's size.
         m_bResized = true;
+    }
     return QWidget::eventFilter(pWatched, pEvent);
 }
 

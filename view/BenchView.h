@@ -166,9 +166,10 @@ private:
     // Form (BenchView.cpp).
     void CreateControls();
     void FillDriveList();
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes, the frame's show
     bool m_bFitting = false;   // a resize to fit is in progress
     bool m_bPlaced = false;    // the frame has been centred once
+    QSize m_fitWhileHidden;    // the frame's size from the last fit, when it was made hidden
 
     // Chart and table (BenchViewChart.cpp).
     // Writes the first nRows numbers of a column in the smallest unit, from the specified one

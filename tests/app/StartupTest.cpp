@@ -63,6 +63,21 @@ TEST_F(Startup, WithoutANameANewDocumentIsShown)
     EXPECT_EQ(m_app.m_nFreed, 2);
 }
 
+// The frame fits the form from the start, so there is nothing to resize yet, as after New.
+TEST_F(Startup, ResizeIsDisabledOnceTheFrameIsShown)
+{
+    ASSERT_TRUE(Start({}));
+    CMainFrame* pFrame = m_app.GetMainFrame();
+    QCoreApplication::processEvents();
+    pFrame->OnUpdateCommandUI();
+    EXPECT_FALSE(pFrame->Action(ID_RESIZE_TO_FIT)->isEnabled());
+
+    pFrame->OnCommand(ID_FILE_NEW);
+    QCoreApplication::processEvents();
+    pFrame->OnUpdateCommandUI();
+    EXPECT_FALSE(pFrame->Action(ID_RESIZE_TO_FIT)->isEnabled());
+}
+
 TEST_F(Startup, ANewDocumentOnWindows9xUsesNeither)
 {
     g_osvi.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
