@@ -11,10 +11,12 @@ function(quorvex_library name)
   target_link_libraries(${name} PUBLIC ${QL_DEPS})
 endfunction()
 
-# quorvex_test(NAME DIR dir [QT_MAIN] DEPS ...): one GoogleTest program of every .cpp in dir.
-# QT_MAIN gives it a main that creates a QApplication on the offscreen platform.
+# quorvex_test(NAME DIR dir [QT_MAIN] [PER_ENGINE] DEPS ...): one GoogleTest program of every .cpp
+# in dir. QT_MAIN gives it a main that creates a QApplication on the offscreen platform.
+# PER_ENGINE runs its io_uring cases ("…/io_uring") as a test of their own, NAME_io_uring, which
+# ctest shows as skipped where the kernel refuses io_uring.
 function(quorvex_test name)
-  cmake_parse_arguments(QT "QT_MAIN" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(QT "QT_MAIN;PER_ENGINE" "DIR" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${QT_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -26,9 +28,16 @@ function(quorvex_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set(environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(QT_PER_ENGINE)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*/io_uring)
+    add_test(NAME ${name}_io_uring COMMAND ${name} --gtest_filter=*/io_uring)
+    set_tests_properties(${name}_io_uring PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
 endfunction()
 
 # quorvex_write_layer_links(FILE): one line per target of the tree, "folder target link...",

@@ -11,6 +11,7 @@
 #include "engine/TestFile.h"
 #include "platform/EventPump.h"
 #include "platform/IoEngine.h"
+#include "tests/support/Engines.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TempDir.h"
 
@@ -75,9 +76,9 @@ private:
     EngineLog& m_log;
 };
 
-inline IoEngineFactory Recording(EngineLog& log)
+inline IoEngineFactory Recording(EngineLog& log, std::unique_ptr<IoEngine> (*create)(int, int) = CreateIoEngine)
 {
-    return [&log](int fd, int nSlots) { return std::make_unique<RecordingEngine>(CreateIoEngine(fd, nSlots), log); };
+    return [&log, create](int fd, int nSlots) { return std::make_unique<RecordingEngine>(create(fd, nSlots), log); };
 }
 
 // Counts the pump's calls and, from the nStopAt-th on, asks for a stop as the stop dialog's Cancel does.
@@ -146,4 +147,17 @@ protected:
 
     TempDir m_dir;
     MessageRecorder m_messages;
+};
+
+// The channel over each engine by name; where the kernel refuses io_uring its cases are
+// skipped with the kernel's reason.
+class ChannelEngineTest : public ChannelTest, public ::testing::WithParamInterface<EngineKind> {
+protected:
+    void SetUp() override
+    {
+        ChannelTest::SetUp();
+        if (const std::string strRefusal = EngineRefusal(GetParam()); !strRefusal.empty())
+            GTEST_SKIP() << strRefusal;
+    }
+    IoEngineFactory Recording(EngineLog& log) const { return ::Recording(log, GetParam().create); }
 };

@@ -70,7 +70,7 @@ TEST_F(ChannelTest, EveryOptionCombinationWritesAndReadsBack)
 }
 
 // A ring of N slots never has more than N - 1 requests in flight, and reaches that many.
-TEST_F(ChannelTest, RingHoldsAtMostDepthMinusOneRequests)
+TEST_P(ChannelEngineTest, RingHoldsAtMostDepthMinusOneRequests)
 {
     for (const int nDepth : {2, 3, 10}) {
         SCOPED_TRACE(nDepth);
@@ -92,7 +92,7 @@ TEST_F(ChannelTest, RingHoldsAtMostDepthMinusOneRequests)
 }
 
 // With the run's 8 MB buffer and a 64 KB file, the preallocation is one 8 MB write.
-TEST_F(ChannelTest, SmallFileIsPreallocatedWithOneWholeBufferWrite)
+TEST_P(ChannelEngineTest, SmallFileIsPreallocatedWithOneWholeBufferWrite)
 {
     EngineLog log;
     CTestFile file;
@@ -146,7 +146,7 @@ TEST_F(ChannelTest, PumpsBeforeEveryRequest)
 
 // Cancel in the middle of an overlapped phase: the request fails, nothing is recorded as an
 // error, and WaitAll still collects the requests in flight.
-TEST_F(ChannelTest, StopDuringOverlappedPhaseIsNotAnError)
+TEST_P(ChannelEngineTest, StopDuringOverlappedPhaseIsNotAnError)
 {
     EngineLog log;
     CountingPump pump(0);
@@ -167,3 +167,5 @@ TEST_F(ChannelTest, StopDuringOverlappedPhaseIsNotAnError)
     EXPECT_EQ(log.nInFlight, 0);
     EXPECT_FALSE(file.Read(4096)) << "the stop holds until the run clears it";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChannelEngineTest, ::testing::ValuesIn(ENGINE_KINDS), EngineName());

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/AlignedBuffer.h"
+#include "platform/IoEngine.h"
+#include "tests/support/Engines.h"
+#include "tests/support/RunFaults.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int SLOTS = 4;
+constexpr uint32_t BLOCK = 65536;
+
+// Slot n's block: the slots in the reverse of their blocks' order.
+uint64_t BlockOffset(int nSlot) { return static_cast<uint64_t>(SLOTS - 1 - nSlot) * BLOCK; }
+
+// Each engine on its own, on a file in a fresh directory. Where the kernel refuses io_uring
+// its cases are skipped with the kernel's reason, never passed on the threads.
+class IoEngineTest : public ::testing::TestWithParam<EngineKind> {
+protected:
+    void SetUp() override
+    {
+        if (const std::string strRefusal = EngineRefusal(GetParam()); !strRefusal.empty())
+            GTEST_SKIP() << strRefusal;
+        m_fd = open(m_dir.File("engine.dat").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(m_fd, 0);
+    }
+    void TearDown() override
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    std::unique_ptr<IoEngine> Engine(int fd) const
+    {
+        auto pEngine = GetParam().create(fd, SLOTS);
+        EXPECT_NE(pEngine, nullptr);
+        return pEngine;
+    }
+    // One request started and waited for: 0 or its errno value.
+    static int Transfer(IoEngine& engine, int nSlot, IoOp op, void* pBuf, uint32_t dwSize, uint64_t qwOffset)
+    {
+        const int nError = engine.Submit(nSlot, op, pBuf, dwSize, qwOffset);
+        return nError ? nError : engine.Wait(nSlot);
+    }
+
+    TempDir m_dir;
+    int m_fd = -1;
+};
+
+TEST_P(IoEngineTest, EverySlotMovesItsBytesWhileTheOthersAreInFlight)
+{
+    auto pEngine = Engine(m_fd);
+    ASSERT_NE(pEngine, nullptr);
+    EXPECT_STREQ(pEngine->Name(), GetParam().pszName);
+
+    std::vector<std::vector<uint8_t>> aWritten(SLOTS, std::vector<uint8_t>(BLOCK));
+    std::vector<std::vector<uint8_t>> aRead(SLOTS, std::vector<uint8_t>(BLOCK));
+    for (int nSlot = 0; nSlot < SLOTS; ++nSlot) {
+        for (uint32_t i = 0; i < BLOCK; ++i)
+            aWritten[nSlot][i] = static_cast<uint8_t>(i * 7 + nSlot);
+    }
+    // All in flight before the first wait.
+    for (int nSlot = 0; nSlot < SLOTS; ++nSlot)
+        ASSERT_EQ(pEngine->Submit(nSlot, IoOp::Write, aWritten[nSlot].data(), BLOCK, BlockOffset(nSlot)), 0);
+    for (int nSlot = SLOTS - 1; nSlot >= 0; --nSlot)
+        EXPECT_EQ(pEngine->Wait(nSlot), 0) << nSlot;
+    for (int nSlot = 0; nSlot < SLOTS; ++nSlot)
+        ASSERT_EQ(pEngine->Submit(nSlot, IoOp::Read, aRead[nSlot].data(), BLOCK, BlockOffset(nSlot)), 0);
+    for (int nSlot = 0; nSlot < SLOTS; ++nSlot) {
+        SCOPED_TRACE(nSlot);
+        EXPECT_EQ(pEngine->Wait(nSlot), 0);
+        EXPECT_EQ(aRead[nSlot], aWritten[nSlot]);
+        std::vector<uint8_t> aOnDisk(BLOCK);
+        ASSERT_EQ(pread(m_fd, aOnDisk.data(), BLOCK, static_cast<off_t>(BlockOffset(nSlot))), ssize_t{BLOCK});
+        EXPECT_EQ(aOnDisk, aWritten[nSlot]);
+    }
+}
+
+// A failed request gives the system's errno value, and its slot carries the next one.
+TEST_P(IoEngineTest, AFailedRequestGivesItsErrnoAndFreesItsSlot)
+{
+    std::vector<uint8_t> aBlock(BLOCK, 0x5A);
+    ASSERT_EQ(pwrite(m_fd, aBlock.data(), BLOCK, 0), ssize_t{BLOCK});
+    const int fdReadOnly = open(m_dir.File("engine.dat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fdReadOnly, 0);
+    AlignedBuffer misaligned;
+    ASSERT_TRUE(misaligned.Allocate(2 * BLOCK));
+    const int fdDirect = open(m_dir.File("engine.dat").c_str(), O_RDWR | O_DIRECT | O_CLOEXEC);
+
+    const struct {
+        const char* pszName;
+        int fd;
+        IoOp op;
+        uint64_t qwOffset;
+        rlim_t sizeLimit;   // 0: none
+        int nError;
+    } aCases[] = {
+        {"read at the end of the file", m_fd, IoOp::Read, BLOCK, 0, ENODATA},
+        {"write on a read-only descriptor", fdReadOnly, IoOp::Write, 0, 0, EBADF},
+        {"write past the file size limit", m_fd, IoOp::Write, 4 * uint64_t{BLOCK}, 2 * BLOCK, EFBIG},
+        {"direct read into a misaligned buffer", fdDirect, IoOp::Read, 0, 0, EINVAL},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        if (c.fd < 0)
+            continue;   // the file system refuses O_DIRECT altogether
+        auto pEngine = Engine(c.fd);
+        ASSERT_NE(pEngine, nullptr);
+        void* pBuf = c.fd == fdDirect ? static_cast<void*>(misaligned.Data() + 1) : aBlock.data();
+        {
+            std::unique_ptr<FileSizeLimit> pLimit;
+            if (c.sizeLimit)
+                pLimit = std::make_unique<FileSizeLimit>(c.sizeLimit);
+            EXPECT_EQ(Transfer(*pEngine, 1, c.op, pBuf, BLOCK, c.qwOffset), c.nError);
+        }
+        EXPECT_EQ(Transfer(*pEngine, 1, IoOp::Read, c.fd == fdDirect ? misaligned.Data() : aBlock.data(), BLOCK, 0), 0)
+            << "the slot carries the next request";
+    }
+    close(fdReadOnly);
+    if (fdDirect >= 0)
+        close(fdDirect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IoEngineTest, ::testing::ValuesIn(ENGINE_KINDS), EngineName());
+
+}  // namespace
