@@ -302,6 +302,54 @@ TEST_F(RunTest, BatchRunDumpsErrorsToTheScriptLogThenSavesAndExits)
     EXPECT_EQ(strLog.substr(strLog.size() - strLast.size()), strLast);
 }
 
+// A batch item is done only when its save is: the completion entry follows the save, and an
+// item that met a write error or could not be saved does not count as run.
+TEST_F(RunTest, BatchItemEndsWithItsSave)
+{
+    const struct {
+        const char* pszWhat;
+        bool bWriteError, bSaved;
+        const char* pszLastEntry;   // nullptr: nothing logged after the save
+        bool bRan;
+    } aCases[] = {
+        {"clean, saved", false, true, "已顺利完成测试.", true},
+        {"clean, save failed", false, false, "保存文档失败.", false},
+        {"write error, saved", true, true, nullptr, false},
+        {"write error, save failed", true, false, "保存文档失败.", false},
+    };
+    m_doc.m_wXferTo = 8;
+    m_doc.SetPathName(m_dir.File("test.bmk"));
+    ShowDocument();
+    g_bBatchMode = true;
+    m_pView->SetCommandLine("run.txt");
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszWhat);
+        std::filesystem::remove(m_dir.File("run.log"));
+        std::unique_ptr<FileSizeLimit> pLimit;
+        m_clock = FakeClock();
+        m_clock.m_onRead = [&](int nRead) {
+            if (c.bWriteError && nRead == 2)
+                pLimit = std::make_unique<FileSizeLimit>(32768);
+        };
+        Start();
+        pLimit.reset();
+        const std::string strBefore = ReadFile(m_dir.File("run.log"));
+        EXPECT_EQ(strBefore.find(LogMessageEntry(m_clock.Seconds(), "test.bmk", "已顺利完成测试.")), std::string::npos);
+        EXPECT_EQ(m_pView->OnBatchSaved(c.bSaved), c.bRan);
+        const std::string strAfter = ReadFile(m_dir.File("run.log"));
+        if (c.pszLastEntry) {
+            const std::string strLast = LogMessageEntry(m_clock.Seconds(), "test.bmk", c.pszLastEntry);
+            EXPECT_EQ(strAfter, strBefore + strLast);
+        } else {
+            EXPECT_EQ(strAfter, strBefore);
+        }
+        // Unsaved results are given up: nobody is there to be asked about them.
+        if (!c.bSaved) {
+            EXPECT_FALSE(m_doc.IsModified());
+        }
+    }
+}
+
 TEST_F(RunTest, FailedWriteReportsTheSystemErrorCode)
 {
     ShowDocument();
