@@ -122,6 +122,25 @@ TEST_F(Startup, NoRequestBufferEndsTheProgramWhateverTheCommandLine)
     EXPECT_NE(m_app.ExitInstance(), 0);
 }
 
+// Whatever was asked, nothing opens on drives nobody named.
+TEST_F(Startup, AMalformedDriveTableEndsTheProgramBeforeAnything)
+{
+    const QString strPath = m_env.WriteResults("a.bmk", "kept");
+    for (const QStringList& params : {QStringList{}, QStringList{strPath}, QStringList{"/p", strPath}}) {
+        SCOPED_TRACE(params.join(' ').toStdString());
+        m_env.m_messages.m_aEntries.clear();
+        qputenv("QUORVEX_DRIVES", "cc=/x");
+        TestApp app;
+        EXPECT_FALSE(app.InitInstance(QStringList{"quorvex"} + params));
+        EXPECT_EQ(app.GetMainFrame(), nullptr);
+        ASSERT_EQ(m_env.m_messages.m_aEntries.size(), 1u);
+        EXPECT_EQ(m_env.m_messages.m_aEntries[0].strText.rfind("QUORVEX_DRIVES: entry \"cc=/x\" refused", 0), 0u);
+        EXPECT_EQ(app.ExitInstance(), 2);
+        EXPECT_FALSE(g_bPrintCommand);
+    }
+    EXPECT_TRUE(QDir(QString::fromStdString(m_env.m_dir.Path())).entryList({"*.pdf"}, QDir::Files).isEmpty());
+}
+
 TEST_F(Startup, PrintingPrintsTheDocumentAndEnds)
 {
     const QString strPath = m_env.WriteResults("print.bmk", "to print");
