@@ -190,7 +190,6 @@ private:
     std::unique_ptr<CBenchRun> m_pRun;         // the timed run
     std::unique_ptr<QtEventPump> m_pPump;      // keeps the window alive during a run
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes
-    bool m_bHistoryFailureTold = false;
     RunEnd m_runEnd = RunEnd::IoFailed;        // how the last batch run ended; nothing ran counts as failed
 
     // Export (BenchViewExport.cpp).

@@ -148,10 +148,12 @@ void CBenchView::RecordRun()
     const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
     const RunEntry entry = RunEntry::FromDocument(doc, pDrive ? QString::fromStdString(pDrive->strRoot) : QString());
     const RunHistory::Result result = RunHistory::FromEnvironment().Record(entry);
-    // Told once per program: later runs join the queue without a word.
-    if (result.outcome == RunHistory::Outcome::Recorded || m_bHistoryFailureTold)
+    // Told once per program (a script's documents share one): later runs join the queue
+    // without a word.
+    static bool s_bTold = false;
+    if (result.outcome == RunHistory::Outcome::Recorded || s_bTold)
         return;
-    m_bHistoryFailureTold = true;
+    s_bTold = true;
     const std::string strText =
         FillIn(result.outcome == RunHistory::Outcome::Queued
                    ? Translate("Messages", "这次运行暂时无法记入历史, 已排队, 下次运行时再写入:\n%1")

@@ -106,6 +106,30 @@ TEST(BatchRun, ThreeDocumentsRunInOrderEachSavedWithItsRates)
     EXPECT_LT(saved("one.bmk"), saved("two.bmk"));
     EXPECT_LT(saved("two.bmk"), saved("three.bmk"));
     ExpectNoTestFileLeft(ws);
+    // Recorded in the history, with nothing left waiting.
+    EXPECT_TRUE(std::filesystem::exists(ws.Path("data/quorvex/history.sqlite")));
+    EXPECT_FALSE(std::filesystem::exists(ws.Path("data/quorvex/history.sqlite.queue")));
+}
+
+BatchWorkspace& g_unreachableHistory = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    for (const char* pszName : {"one.bmk", "two.bmk"})
+        ws.WriteDocument(pszName, BatchWorkspace::ShortRecord());
+    ws.WriteFile("run.txt", "one.bmk\r\ntwo.bmk\r\n");
+    ws.SetEnvironment("QUORVEX_RESULTS_DB", "postgresql://bench@/results?host=" + QString::fromStdString(ws.Path("no-server")));
+    return QStringList{ws.ScriptArgument("run.txt")};
+});
+
+TEST(BatchRun, AnUnreachableHistoryQueuesTheRunsAndSaysSoOnceInTheLog)
+{
+    BatchWorkspace& ws = g_unreachableHistory;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    for (const char* pszName : {"one.bmk", "two.bmk"})
+        ExpectRated(ws, pszName);
+    const QString strLog = QString::fromUtf8(ws.ReadFile("run.log"));
+    EXPECT_EQ(strLog.count(QString::fromStdString(DONE)), 2) << strLog.toStdString();
+    EXPECT_EQ(strLog.count("这次运行暂时无法记入历史, 已排队"), 1) << strLog.toStdString();
+    EXPECT_EQ(ws.ReadFile("data/quorvex/results-db.queue").count('\n'), 2);
 }
 
 // Section A of a settings file with no rates: drive to flags (11 bytes), the 10-byte

@@ -99,6 +99,8 @@ void BatchWorkspace::Start(const QStringList& arguments)
     env.insert("CUPS_SERVER", QString::fromStdString(Path("no-cups")));
     env.insert("HOME", QString::fromStdString(Path("home")));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Path("config")));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(Path("data")));
+    env.remove("QUORVEX_RESULTS_DB");
     env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
     for (const auto& [strName, strValue] : m_environment) {
         if (strValue.isEmpty())
