@@ -175,6 +175,7 @@ private:
     // Writes the first nRows numbers of a column in the smallest unit, from the specified one
     // up, in which all of them fit, and shows the unit under the column.
     void ShowRateColumn(bool bRead, int nRows);
+    void ShowRunUnits();            // the run's unit, thousands, under the emptied columns
     void SetRowToolTip(int nRow);   // the row's full figures
     void RefreshDetails();          // the details window, when it is open
     QPointer<CDetailsDlg> m_pDetails;

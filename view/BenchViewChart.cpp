@@ -199,6 +199,13 @@ void CBenchView::ShowRateColumn(bool bRead, int nRows)
     }
 }
 
+void CBenchView::ShowRunUnits()
+{
+    m_dwRateBase = 1000;
+    for (int nID : {IDC_WRITE_UNIT, IDC_READ_UNIT})
+        SetDlgItemText(nID, UnitName(m_dwRateBase, 0));
+}
+
 void CBenchView::SetRowToolTip(int nRow)
 {
     const CBenchDoc* pDoc = GetDocument();

@@ -30,6 +30,7 @@ public:
         for (int nRow = 0; nRow < CHART_ROWS; ++nRow)
             for (int nFirst : {IDC_ROW_LABEL_FIRST, IDC_WRITE_RATE_FIRST, IDC_READ_RATE_FIRST})
                 m_view.SetDlgItemText(nFirst + nRow, QString());
+        m_view.ShowRunUnits();
     }
     void UpdateMaxRate(uint64_t qwRate) override { m_view.UpdateMaxRate(qwRate); }
     void SetRowLabel(int nRow, int nSizeIndex) override

@@ -21,7 +21,7 @@ CDetailsDlg::CDetailsDlg(QWidget* pParent)
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pContext);
     pLayout->addWidget(m_pTable);
-    resize(760, 520);
+    resize(780, 640);   // the sixteen rows of a 64 KB to 8 MB run without scrolling
 }
 
 void CDetailsDlg::Refresh(const BenchRecord& record)

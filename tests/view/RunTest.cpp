@@ -140,6 +140,10 @@ TEST_F(RunTest, FourToSixtyFourKilobytesFillRowsZeroToFour)
         EXPECT_EQ(Cell(IDC_WRITE_RATE_FIRST + r), bFilled ? "52" : "");   // thousands of bytes per second
         EXPECT_EQ(Cell(IDC_READ_RATE_FIRST + r), bFilled ? "52" : "");
     }
+    EXPECT_EQ(Cell(IDC_WRITE_UNIT), "KB/秒");
+    EXPECT_EQ(Cell(IDC_READ_UNIT), "KB/秒");
+    EXPECT_TRUE(m_doc.m_bFigures);
+    EXPECT_EQ(m_doc.m_aFigures[9].Rate(), 52428u);
     EXPECT_EQ(m_doc.m_wRateCount, 10);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(m_doc.m_dwRate[i], 52428u);   // 4 sweeps of 64 KB in 5 s
