@@ -9,6 +9,7 @@
 #include "document/BenchDoc.h"
 #include "document/ByteStream.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 #include "view/BenchView.h"
 
 namespace {
@@ -73,7 +74,7 @@ bool CDocumentManager::OpenRunDocument(const QByteArray& document, const QString
         m_doc.OnNewDocument();
         m_doc.Serialize(ar);
     } catch (const ArchiveError&) {
-        Messages().Show("意外的文件格式.", MessageIcon::Exclamation);
+        Messages().Show(TEXT_NOOP("Messages", "意外的文件格式."), MessageIcon::Exclamation);
         m_doc.OnNewDocument();
         m_titleChanged();
         m_view.OnInitialUpdate();

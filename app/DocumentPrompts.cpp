@@ -58,11 +58,11 @@ std::optional<QString> DialogPrompts::AskSavePath(QWidget* pParent, const QStrin
 
 std::optional<QString> DialogPrompts::AskExportPath(QWidget* pParent, const QString& strSuggested)
 {
-    QFileDialog dialog(pParent, QStringLiteral("导出"));
+    QFileDialog dialog(pParent, QCoreApplication::translate("DocumentPrompts", "导出"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("CSV 表格 (*.csv)"), QStringLiteral("JSON 数据 (*.json)"),
-                           QStringLiteral("PNG 图像 (*.png)"), QStringLiteral("SVG 矢量图 (*.svg)")});
+    dialog.setNameFilters({QCoreApplication::translate("DocumentPrompts", "CSV 表格 (*.csv)"), QCoreApplication::translate("DocumentPrompts", "JSON 数据 (*.json)"),
+                           QCoreApplication::translate("DocumentPrompts", "PNG 图像 (*.png)"), QCoreApplication::translate("DocumentPrompts", "SVG 矢量图 (*.svg)")});
     // The filter chosen gives the suffix when the name has none.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& strFilter) {
         dialog.setDefaultSuffix(strFilter.section(QStringLiteral("*."), 1).chopped(1));

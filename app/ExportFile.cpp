@@ -8,6 +8,7 @@
 
 #include "document/WholeFile.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ bool Report(const QString& strTarget, int nError)
 {
     if (nError == 0)
         return true;
-    Messages().Show("导出失败.\n" + strTarget.toStdString() + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
+    Messages().Show(FillIn(Translate("Messages", "导出失败.\n%1: %2."), {strTarget.toStdString(), std::strerror(nError)}),
+                    MessageIcon::Stop);
     return false;
 }
 

@@ -26,6 +26,7 @@
 #include "engine/Globals.h"
 #include "history/Comparison.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 #include "view/CompareView.h"
 #include "view/ExportFormats.h"
 #include "view/HistoryWindow.h"
@@ -288,8 +289,8 @@ CHistoryWindow* CMainFrame::ShowHistory()
 
 void CMainFrame::OnFileCompare()
 {
-    const QStringList aPaths = QFileDialog::getOpenFileNames(this, QStringLiteral("比较运行"), QString(),
-                                                             QStringLiteral("Benchmark 结果 (*.bmk)"));
+    const QStringList aPaths = QFileDialog::getOpenFileNames(this, tr("比较运行"), QString(),
+                                                             tr("Benchmark 结果 (*.bmk)"));
     if (!aPaths.isEmpty())
         CompareFiles(aPaths);
 }
@@ -297,7 +298,7 @@ void CMainFrame::OnFileCompare()
 CCompareView* CMainFrame::CompareFiles(const QStringList& aPaths)
 {
     if (aPaths.size() < 2 || aPaths.size() > Comparison::MAX_RUNS) {
-        Messages().Show("请选择 2 到 8 个测试结果进行比较.", MessageIcon::Information);
+        Messages().Show(TEXT_NOOP("Messages", "请选择 2 到 8 个测试结果进行比较."), MessageIcon::Information);
         return nullptr;
     }
     QVector<ComparedRun> aRuns;
@@ -328,8 +329,8 @@ void CMainFrame::OnFileExport()
         return;
     const QString strFormat = ExportFormatOf(*path);
     if (strFormat.isEmpty()) {
-        Messages().Show("导出失败.\n" + QDir::toNativeSeparators(*path).toStdString() +
-                            ": 文件名须以 .csv, .json, .png 或 .svg 结尾.",
+        Messages().Show(FillIn(Translate("Messages", "导出失败.\n%1: 文件名须以 .csv, .json, .png 或 .svg 结尾."),
+                               {QDir::toNativeSeparators(*path).toStdString()}),
                         MessageIcon::Stop);
         return;
     }

@@ -1,5 +1,6 @@
 #include "history/HistoryModel.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,7 +11,17 @@ constexpr const char* COLUMNS[HistoryModel::ColumnCount] = {
     "id", "recorded_at", "host", "drive_root", "device", "file_system", "xfer_from", "xfer_to",
     "best_write", "best_read", "description"};
 constexpr const char* HEADERS[HistoryModel::ColumnCount] = {
-    "", "日期", "主机", "驱动器根", "设备", "文件系统", "最小传输", "最大传输", "最佳写入", "最佳读取", "描述"};
+    "",
+    QT_TRANSLATE_NOOP("HistoryModel", "日期"),
+    QT_TRANSLATE_NOOP("HistoryModel", "主机"),
+    QT_TRANSLATE_NOOP("HistoryModel", "驱动器根"),
+    QT_TRANSLATE_NOOP("HistoryModel", "设备"),
+    QT_TRANSLATE_NOOP("HistoryModel", "文件系统"),
+    QT_TRANSLATE_NOOP("HistoryModel", "最小传输"),
+    QT_TRANSLATE_NOOP("HistoryModel", "最大传输"),
+    QT_TRANSLATE_NOOP("HistoryModel", "最佳写入"),
+    QT_TRANSLATE_NOOP("HistoryModel", "最佳读取"),
+    QT_TRANSLATE_NOOP("HistoryModel", "描述")};
 constexpr const char* FILTERED[] = {"host", "drive_root", "device", "file_system", "description"};
 
 // LIKE's own characters in the user's text stand for themselves.
@@ -102,6 +113,6 @@ QVariant HistoryModel::data(const QModelIndex& index, int nRole) const
 QVariant HistoryModel::headerData(int nSection, Qt::Orientation orientation, int nRole) const
 {
     if (orientation == Qt::Horizontal && nRole == Qt::DisplayRole && nSection >= 0 && nSection < ColumnCount)
-        return QString::fromUtf8(HEADERS[nSection]);
+        return QCoreApplication::translate("HistoryModel", HEADERS[nSection]);
     return QSqlQueryModel::headerData(nSection, orientation, nRole);
 }

@@ -1,4 +1,5 @@
 // The results half of the form: the bar chart, the table of rates and the full scale.
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -91,9 +92,13 @@ void FillBar(QPainter& dc, const QRect& rcBar, const QColor& colour, bool bHeld)
 // The unit names of a column, by power: the specified unit first.
 QString UnitName(uint32_t dwBase, int nPower)
 {
-    static const char* const apszDecimal[] = {"KB/秒", "MB/秒", "GB/秒"};
-    static const char* const apszBinary[] = {"KiB/秒", "MiB/秒", "GiB/秒"};
-    return QString::fromUtf8((dwBase == 1024 ? apszBinary : apszDecimal)[nPower]);
+    static const char* const apszDecimal[] = {QT_TRANSLATE_NOOP("CBenchView", "KB/秒"),
+                                              QT_TRANSLATE_NOOP("CBenchView", "MB/秒"),
+                                              QT_TRANSLATE_NOOP("CBenchView", "GB/秒")};
+    static const char* const apszBinary[] = {QT_TRANSLATE_NOOP("CBenchView", "KiB/秒"),
+                                             QT_TRANSLATE_NOOP("CBenchView", "MiB/秒"),
+                                             QT_TRANSLATE_NOOP("CBenchView", "GiB/秒")};
+    return QCoreApplication::translate("CBenchView", (dwBase == 1024 ? apszBinary : apszDecimal)[nPower]);
 }
 
 } // namespace
@@ -233,7 +238,7 @@ void CBenchView::SetFullScale(uint64_t dwFullScale)
 void CBenchView::SetAxisLabels(uint64_t dwFullScale)
 {
     const bool bGigabytes = dwFullScale >= kAxisInGigabytesFrom;
-    SetDlgItemText(IDC_AXIS_CAPTION, bGigabytes ? QStringLiteral("传输速率 - GB / 秒") : QStringLiteral("传输速率 - MB / 秒"));
+    SetDlgItemText(IDC_AXIS_CAPTION, bGigabytes ? tr("传输速率 - GB / 秒") : tr("传输速率 - MB / 秒"));
     if (bGigabytes) {
         for (int k = 0; k <= 10; ++k)
             SetDlgItemText(IDC_AXIS_FIRST + k, QString::number(k * (dwFullScale / 10000000000)));

@@ -80,7 +80,7 @@ QByteArray CBenchView::ExportBytes(const QString& strFormat, const BenchRecord& 
 // The table as it stands, one line per row shown: size, write, read.
 QString CBenchView::TableText() const
 {
-    QString strText = QStringLiteral("KB\t写入\t读取\n");
+    QString strText = tr("KB\t写入\t读取\n");
     for (int r = 0; r < CHART_ROWS; ++r) {
         const QStringList cells{GetDlgItemText(IDC_ROW_LABEL_FIRST + r), GetDlgItemText(IDC_WRITE_RATE_FIRST + r),
                                 GetDlgItemText(IDC_READ_RATE_FIRST + r)};

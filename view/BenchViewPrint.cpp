@@ -198,7 +198,7 @@ void CBenchView::OnPrintDetails(QPainter& painter, QPrinter& printer)
     const QFontMetrics fm(font, &printer);
     const int nLine = fm.height() * 5 / 4;
     int y = rcPage.top();
-    const QString strTitle = QStringLiteral("详细数据 - ") + QString::fromStdString(m_pDocument->GetTitle());
+    const QString strTitle = tr("详细数据 - ") + QString::fromStdString(m_pDocument->GetTitle());
     painter.drawText(QRect(rcPage.left(), y, rcPage.width(), nLine), Qt::AlignLeft | Qt::AlignVCenter, strTitle);
     y += nLine;
     const QRect rcContext = painter.boundingRect(QRect(rcPage.left(), y, rcPage.width(), rcPage.height()),

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "document/WholeFile.h"
 #include "history/HistoryModel.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
         y += nLine;
     }
     if (show == CompareShow::Both) {
-        painter.drawText(QPoint(rc.left() + 10, y + metrics.ascent()), "深色: 写入    浅色: 读取");
+        painter.drawText(QPoint(rc.left() + 10, y + metrics.ascent()), QCoreApplication::translate("CCompareView", "深色: 写入    浅色: 读取"));
         y += nLine;
     }
 
@@ -121,7 +123,7 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
                          AxisLabel(dTick));
     }
     painter.drawText(QRect(rc.left() + 4, rcPlot.top() - 2 * nLine, nAxisWidth + 200, nLine), Qt::AlignLeft,
-                     bLogarithmic ? "MB/秒 (对数)" : "MB/秒");
+                     bLogarithmic ? QCoreApplication::translate("CCompareView", "MB/秒 (对数)") : QCoreApplication::translate("CCompareView", "MB/秒"));
 
     // Bars: one group per size; each run keeps its place in the group even without a rate.
     const auto& aSizes = comparison.Sizes();
@@ -150,14 +152,14 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
     painter.drawLine(rcPlot.bottomLeft(), rcPlot.bottomRight());
     painter.drawLine(rcPlot.bottomLeft(), rcPlot.topLeft());
     painter.drawText(QRect(rcPlot.left(), rcPlot.bottom() + nLine + 6, rcPlot.width(), nLine), Qt::AlignHCenter,
-                     "传输大小");
+                     QCoreApplication::translate("CCompareView", "传输大小"));
     painter.restore();
 }
 
 CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_comparison(std::move(comparison))
 {
-    setWindowTitle("比较运行");
+    setWindowTitle(tr("比较运行"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_pChart = new CompareChart(*this);
     m_pTable = new QTableWidget(this);
@@ -165,11 +167,11 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pShow = new QComboBox(this);
     m_pShow->setObjectName("show");
-    m_pShow->addItems({"写入和读取", "写入", "读取"});
-    m_pLog = new QCheckBox("对数坐标", this);
+    m_pShow->addItems({tr("写入和读取"), tr("写入"), tr("读取")});
+    m_pLog = new QCheckBox(tr("对数坐标"), this);
     m_pLog->setObjectName("logarithmic");
-    auto* pPrint = new QPushButton("打印...", this);
-    auto* pExport = new QPushButton("导出...", this);
+    auto* pPrint = new QPushButton(tr("打印..."), this);
+    auto* pExport = new QPushButton(tr("导出..."), this);
     connect(m_pShow, &QComboBox::currentIndexChanged, this, [this](int n) { SetShow(CompareShow(n)); });
     connect(m_pLog, &QCheckBox::toggled, this, &CCompareView::SetLogarithmic);
     connect(pPrint, &QPushButton::clicked, this, &CCompareView::OnPrint);
@@ -221,7 +223,7 @@ void CCompareView::FillDifferences()
     const auto& aSizes = m_comparison.Sizes();
     QStringList aHeaders;
     for (int r = 1; r < aRuns.size(); ++r)
-        aHeaders << aRuns[r].strTitle + " 写入" << aRuns[r].strTitle + " 读取";
+        aHeaders << tr("%1 写入").arg(aRuns[r].strTitle) << tr("%1 读取").arg(aRuns[r].strTitle);
     m_pTable->setColumnCount(int(aHeaders.size()));
     m_pTable->setHorizontalHeaderLabels(aHeaders);
     m_pTable->setRowCount(int(aSizes.size()));
@@ -237,7 +239,7 @@ void CCompareView::FillDifferences()
                 m_pTable->setItem(s, 2 * (r - 1) + (kind == RateKind::Read), pItem);
             }
     }
-    m_pTable->setToolTip(aRuns.isEmpty() ? QString() : "与 " + aRuns[0].strTitle + " 相比");
+    m_pTable->setToolTip(aRuns.isEmpty() ? QString() : tr("与 %1 相比").arg(aRuns[0].strTitle));
     m_pTable->resizeColumnsToContents();
 }
 
@@ -262,15 +264,16 @@ bool CCompareView::ExportTo(const QString& strPath)
         generator.setOutputDevice(&buffer);
         generator.setSize(rc.size());
         generator.setViewBox(rc);
-        generator.setTitle("比较运行");
+        generator.setTitle(tr("比较运行"));
         QPainter painter(&generator);
         PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
     } else {
-        Messages().Show("只能导出 .png, .svg 或 .csv 文件.", MessageIcon::Exclamation);
+        Messages().Show(TEXT_NOOP("Messages", "只能导出 .png, .svg 或 .csv 文件."), MessageIcon::Exclamation);
         return false;
     }
     if (const int nError = WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())))) {
-        Messages().Show("无法导出 " + strPath.toStdString() + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
+        Messages().Show(FillIn(Translate("Messages", "无法导出 %1: %2."), {strPath.toStdString(), std::strerror(nError)}),
+                        MessageIcon::Stop);
         return false;
     }
     return true;
@@ -278,8 +281,8 @@ bool CCompareView::ExportTo(const QString& strPath)
 
 void CCompareView::OnExport()
 {
-    const QString strPath = QFileDialog::getSaveFileName(this, "导出比较", QString(),
-                                                         "PNG 图像 (*.png);;SVG 图像 (*.svg);;CSV 表格 (*.csv)");
+    const QString strPath = QFileDialog::getSaveFileName(this, tr("导出比较"), QString(),
+                                                         tr("PNG 图像 (*.png);;SVG 图像 (*.svg);;CSV 表格 (*.csv)"));
     if (!strPath.isEmpty())
         ExportTo(strPath);
 }

@@ -11,7 +11,7 @@
 CDetailsDlg::CDetailsDlg(QWidget* pParent)
     : QDialog(pParent), m_pContext(new QLabel(this)), m_pTable(new QTableWidget(this))
 {
-    setWindowTitle(QStringLiteral("详细数据"));
+    setWindowTitle(tr("详细数据"));
     m_pContext->setWordWrap(true);
     m_pContext->setTextFormat(Qt::PlainText);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);

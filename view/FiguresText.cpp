@@ -1,5 +1,6 @@
 #include "view/FiguresText.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <bit>
 
@@ -15,7 +16,7 @@ QString MegaBytes(uint64_t qwRate, bool bHeld)
     return (bHeld ? QStringLiteral("≥") : QString()) + QString::number(double(qwRate) / 1e6, 'f', 1);
 }
 
-QString PhaseName(int i) { return i & 1 ? QStringLiteral("读取") : QStringLiteral("写入"); }
+QString PhaseName(int i) { return i & 1 ? QCoreApplication::translate("FiguresText", "读取") : QCoreApplication::translate("FiguresText", "写入"); }
 
 QString SizeLabel(const BenchRecord& record, int i)
 {
@@ -35,22 +36,22 @@ bool IsHeldRate(const BenchRecord& record, int i) { return !record.m_bFigures &&
 
 QString PhaseSummary(const BenchRecord& record, int i)
 {
-    QString strLine = PhaseName(i) + ' ' + MegaBytes(ShownRate(record, i), IsHeldRate(record, i)) + QStringLiteral(" MB/秒");
+    QString strLine = PhaseName(i) + ' ' + MegaBytes(ShownRate(record, i), IsHeldRate(record, i)) + QCoreApplication::translate("FiguresText", " MB/秒");
     if (!record.m_bFigures)
         return strLine;
     const PhaseFigures& f = record.m_aFigures[i];
     strLine += QStringLiteral(", %1 IOPS").arg(QString::number(f.Iops(), 'f', 0));
     if (f.qwSamples != 0)
-        strLine += QStringLiteral(", 平均 %1, p50 %2, p99 %3, p99.9 %4, 最大 %5 µs")
+        strLine += QCoreApplication::translate("FiguresText", ", 平均 %1, p50 %2, p99 %3, p99.9 %4, 最大 %5 µs")
                        .arg(Micros(f.qwMeanNs), Micros(f.qwP50Ns), Micros(f.qwP99Ns), Micros(f.qwP999Ns), Micros(f.qwMaxNs));
     return strLine;
 }
 
 QStringList DetailsHeader()
 {
-    return {QStringLiteral("大小 KB"), QStringLiteral("阶段"),    QStringLiteral("MB/秒"),      QStringLiteral("IOPS"),
-            QStringLiteral("平均 µs"), QStringLiteral("p50 µs"), QStringLiteral("p99 µs"),     QStringLiteral("p99.9 µs"),
-            QStringLiteral("最大 µs"), QStringLiteral("样本")};
+    return {QCoreApplication::translate("FiguresText", "大小 KB"), QCoreApplication::translate("FiguresText", "阶段"),    QCoreApplication::translate("FiguresText", "MB/秒"),      QStringLiteral("IOPS"),
+            QCoreApplication::translate("FiguresText", "平均 µs"), QStringLiteral("p50 µs"), QStringLiteral("p99 µs"),     QStringLiteral("p99.9 µs"),
+            QCoreApplication::translate("FiguresText", "最大 µs"), QCoreApplication::translate("FiguresText", "样本")};
 }
 
 std::vector<QStringList> DetailsRows(const BenchRecord& record)
@@ -78,22 +79,22 @@ std::vector<QStringList> DetailsRows(const BenchRecord& record)
 QString ContextText(const BenchRecord& record)
 {
     if (!record.m_bFigures)
-        return QStringLiteral("此文档只有 32 位速率: 达到 4294967295 字节/秒的速率只表示\"至少\", 也没有 IOPS 和延迟.");
+        return QCoreApplication::translate("FiguresText", "此文档只有 32 位速率: 达到 4294967295 字节/秒的速率只表示\"至少\", 也没有 IOPS 和延迟.");
     const RunContext& c = record.m_Context;
     QStringList parts;
     parts << QString::fromStdString(c.strTimeUtc) + QStringLiteral(" UTC") << QString::fromStdString(c.strHost)
           << QStringLiteral("Linux ") + QString::fromStdString(c.strKernel) << QString::fromStdString(c.strFileSystem);
     if (c.strDevice.empty()) {
-        parts << QStringLiteral("无块设备");
+        parts << QCoreApplication::translate("FiguresText", "无块设备");
     } else {
         QString strDevice = QString::fromStdString(c.strDevice);
         if (!c.strDeviceModel.empty())
             strDevice += QStringLiteral(" (%1)").arg(QString::fromStdString(c.strDeviceModel));
         parts << strDevice;
         if (c.dwLogicalBlock)
-            parts << QStringLiteral("扇区 %1/%2 字节").arg(c.dwLogicalBlock).arg(c.dwPhysicalBlock);
+            parts << QCoreApplication::translate("FiguresText", "扇区 %1/%2 字节").arg(c.dwLogicalBlock).arg(c.dwPhysicalBlock);
         if (c.nRotational >= 0)
-            parts << (c.nRotational ? QStringLiteral("旋转盘") : QStringLiteral("非旋转"));
+            parts << (c.nRotational ? QCoreApplication::translate("FiguresText", "旋转盘") : QCoreApplication::translate("FiguresText", "非旋转"));
     }
     parts << QString::fromStdString(c.strEngine) << QString::fromStdString(c.strBuffers);
     parts.removeAll(QString());

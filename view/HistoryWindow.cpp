@@ -21,10 +21,11 @@
 #include "history/Comparison.h"
 #include "history/HistoryModel.h"
 #include "platform/MessageService.h"
+#include "platform/Translate.h"
 
 CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
 {
-    setWindowTitle("历史记录");
+    setWindowTitle(tr("历史记录"));
     setAttribute(Qt::WA_DeleteOnClose);
     QString strError;
     m_pDatabase = std::make_unique<ResultsDatabase>(HistorySettings::FromEnvironment(strError), "quorvex-history");
@@ -35,7 +36,7 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
 
     m_pFilter = new QLineEdit(this);
     m_pFilter->setObjectName("filter");
-    m_pFilter->setPlaceholderText("筛选: 主机, 驱动器, 设备, 文件系统或描述");
+    m_pFilter->setPlaceholderText(tr("筛选: 主机, 驱动器, 设备, 文件系统或描述"));
     m_pFilter->setClearButtonEnabled(true);
     m_pTable = new QTableView(this);
     m_pTable->setObjectName("runs");
@@ -55,16 +56,16 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
 
     auto* pButtons = new QHBoxLayout;
     const std::pair<const char*, void (CHistoryWindow::*)()> aButtons[] = {
-        {"打开", &CHistoryWindow::OnOpen},
-        {"比较", &CHistoryWindow::OnCompare},
-        {"导出...", &CHistoryWindow::OnExport},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "打开"), &CHistoryWindow::OnOpen},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "比较"), &CHistoryWindow::OnCompare},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "导出..."), &CHistoryWindow::OnExport},
     };
     for (const auto& [pszText, handler] : aButtons) {
-        auto* pButton = new QPushButton(QString::fromUtf8(pszText), this);
+        auto* pButton = new QPushButton(tr(pszText), this);
         connect(pButton, &QPushButton::clicked, this, handler);
         pButtons->addWidget(pButton);
     }
-    auto* pDelete = new QPushButton("删除", this);
+    auto* pDelete = new QPushButton(tr("删除"), this);
     connect(pDelete, &QPushButton::clicked, this, [this] { OnDelete(true); });
     pButtons->addWidget(pDelete);
     pButtons->addStretch();
@@ -92,7 +93,7 @@ void CHistoryWindow::Refresh()
     if (!m_pModel->Refresh())
         m_pStatus->setText(m_pModel->lastError().text());
     else
-        m_pStatus->setText(QString::number(m_pModel->rowCount()) + " 次运行 · " + m_pDatabase->Settings().Describe());
+        m_pStatus->setText(tr("%1 次运行 · %2").arg(m_pModel->rowCount()).arg(m_pDatabase->Settings().Describe()));
     m_pTable->resizeColumnsToContents();
 }
 
@@ -125,7 +126,7 @@ void CHistoryWindow::OnOpen()
 {
     const QList<qint64> aIds = SelectedRuns();
     if (aIds.size() != 1) {
-        Messages().Show("请选择一次运行.", MessageIcon::Information);
+        Messages().Show(TEXT_NOOP("Messages", "请选择一次运行."), MessageIcon::Information);
         return;
     }
     const QByteArray document = m_pDatabase->Document(aIds[0]);
@@ -143,7 +144,7 @@ void CHistoryWindow::OnDelete(bool bAsk)
     const QList<qint64> aIds = SelectedRuns();
     if (aIds.isEmpty())
         return;
-    if (bAsk && QMessageBox::question(this, "历史记录", QString("从历史中删除 %1 次运行?").arg(aIds.size())) !=
+    if (bAsk && QMessageBox::question(this, tr("历史记录"), tr("从历史中删除 %1 次运行?").arg(aIds.size())) !=
                     QMessageBox::Yes)
         return;
     if (!m_pDatabase->Delete(aIds))
@@ -155,7 +156,7 @@ void CHistoryWindow::OnCompare()
 {
     const QList<qint64> aIds = SelectedRuns();
     if (aIds.size() < 2 || aIds.size() > Comparison::MAX_RUNS) {
-        Messages().Show("请选择 2 到 8 次运行进行比较.", MessageIcon::Information);
+        Messages().Show(TEXT_NOOP("Messages", "请选择 2 到 8 次运行进行比较."), MessageIcon::Information);
         return;
     }
     QVector<ComparedRun> aRuns;
@@ -205,7 +206,8 @@ bool CHistoryWindow::ExportSelection(const QString& strPath)
         bytes = strCsv.toUtf8();
     }
     if (const int nError = WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())))) {
-        Messages().Show("无法导出 " + strPath.toStdString() + ": " + std::strerror(nError) + ".", MessageIcon::Stop);
+        Messages().Show(FillIn(Translate("Messages", "无法导出 %1: %2."), {strPath.toStdString(), std::strerror(nError)}),
+                        MessageIcon::Stop);
         return false;
     }
     return true;
@@ -214,10 +216,10 @@ bool CHistoryWindow::ExportSelection(const QString& strPath)
 void CHistoryWindow::OnExport()
 {
     if (SelectedRuns().isEmpty()) {
-        Messages().Show("请选择要导出的运行.", MessageIcon::Information);
+        Messages().Show(TEXT_NOOP("Messages", "请选择要导出的运行."), MessageIcon::Information);
         return;
     }
-    const QString strPath = QFileDialog::getSaveFileName(this, "导出运行", QString(), "CSV 表格 (*.csv);;JSON (*.json)");
+    const QString strPath = QFileDialog::getSaveFileName(this, tr("导出运行"), QString(), tr("CSV 表格 (*.csv);;JSON (*.json)"));
     if (!strPath.isEmpty())
         ExportSelection(strPath);
 }

@@ -121,6 +121,118 @@
         <source>打印预览</source>
         <translation>Print Preview</translation>
     </message>
+    <message>
+        <source>KB/秒</source>
+        <translation>KB/s</translation>
+    </message>
+    <message>
+        <source>MB/秒</source>
+        <translation>MB/s</translation>
+    </message>
+    <message>
+        <source>GB/秒</source>
+        <translation>GB/s</translation>
+    </message>
+    <message>
+        <source>KiB/秒</source>
+        <translation>KiB/s</translation>
+    </message>
+    <message>
+        <source>MiB/秒</source>
+        <translation>MiB/s</translation>
+    </message>
+    <message>
+        <source>GiB/秒</source>
+        <translation>GiB/s</translation>
+    </message>
+    <message>
+        <source>传输速率 - GB / 秒</source>
+        <translation>Rate - GB / s</translation>
+    </message>
+    <message>
+        <source>KB	写入	读取
+</source>
+        <translation>KB	Write	Read
+</translation>
+    </message>
+    <message>
+        <source>详细数据 - </source>
+        <translation>Details - </translation>
+    </message>
+</context>
+<context>
+    <name>CCompareView</name>
+    <message>
+        <source>深色: 写入    浅色: 读取</source>
+        <translation>Dark: write    Light: read</translation>
+    </message>
+    <message>
+        <source>MB/秒 (对数)</source>
+        <translation>MB/s (logarithmic)</translation>
+    </message>
+    <message>
+        <source>MB/秒</source>
+        <translation>MB/s</translation>
+    </message>
+    <message>
+        <source>传输大小</source>
+        <translation>Transfer size</translation>
+    </message>
+    <message>
+        <source>比较运行</source>
+        <translation>Compare Runs</translation>
+    </message>
+    <message>
+        <source>写入和读取</source>
+        <translation>Write and read</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>对数坐标</source>
+        <translation>Logarithmic axis</translation>
+    </message>
+    <message>
+        <source>打印...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>%1 写入</source>
+        <translation>%1 write</translation>
+    </message>
+    <message>
+        <source>%1 读取</source>
+        <translation>%1 read</translation>
+    </message>
+    <message>
+        <source>与 %1 相比</source>
+        <translation>Compared with %1</translation>
+    </message>
+    <message>
+        <source>导出比较</source>
+        <translation>Export Comparison</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png);;SVG 图像 (*.svg);;CSV 表格 (*.csv)</source>
+        <translation>PNG image (*.png);;SVG image (*.svg);;CSV table (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>CDetailsDlg</name>
+    <message>
+        <source>详细数据</source>
+        <translation>Details</translation>
+    </message>
 </context>
 <context>
     <name>CErrorDlg</name>
@@ -167,6 +279,49 @@
         <source>qrc:/help/quorvex.html</source>
         <comment>the help page in the interface&apos;s language</comment>
         <translation>qrc:/help/quorvex_en.html</translation>
+    </message>
+</context>
+<context>
+    <name>CHistoryWindow</name>
+    <message>
+        <source>历史记录</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>筛选: 主机, 驱动器, 设备, 文件系统或描述</source>
+        <translation>Filter: host, drive, device, file system or description</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>比较</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>导出...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>%1 次运行 · %2</source>
+        <translation>%1 runs · %2</translation>
+    </message>
+    <message>
+        <source>从历史中删除 %1 次运行?</source>
+        <translation>Delete %1 runs from the history?</translation>
+    </message>
+    <message>
+        <source>导出运行</source>
+        <translation>Export Runs</translation>
+    </message>
+    <message>
+        <source>CSV 表格 (*.csv);;JSON (*.json)</source>
+        <translation>CSV table (*.csv);;JSON (*.json)</translation>
     </message>
 </context>
 <context>
@@ -417,6 +572,14 @@ Copy</translation>
         <source>复制</source>
         <translation>Copy</translation>
     </message>
+    <message>
+        <source>比较运行</source>
+        <translation>Compare Runs</translation>
+    </message>
+    <message>
+        <source>Benchmark 结果 (*.bmk)</source>
+        <translation>Benchmark results (*.bmk)</translation>
+    </message>
 </context>
 <context>
     <name>CScaleDlg</name>
@@ -489,6 +652,132 @@ Copy</translation>
     <message>
         <source> (否)</source>
         <translation> (No)</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>CSV 表格 (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>JSON 数据 (*.json)</source>
+        <translation>JSON data (*.json)</translation>
+    </message>
+    <message>
+        <source>PNG 图像 (*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG 矢量图 (*.svg)</source>
+        <translation>SVG vector image (*.svg)</translation>
+    </message>
+</context>
+<context>
+    <name>FiguresText</name>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source> MB/秒</source>
+        <translation> MB/s</translation>
+    </message>
+    <message>
+        <source>, 平均 %1, p50 %2, p99 %3, p99.9 %4, 最大 %5 µs</source>
+        <translation>, mean %1, p50 %2, p99 %3, p99.9 %4, max %5 µs</translation>
+    </message>
+    <message>
+        <source>大小 KB</source>
+        <translation>Size KB</translation>
+    </message>
+    <message>
+        <source>阶段</source>
+        <translation>Phase</translation>
+    </message>
+    <message>
+        <source>MB/秒</source>
+        <translation>MB/s</translation>
+    </message>
+    <message>
+        <source>平均 µs</source>
+        <translation>Mean µs</translation>
+    </message>
+    <message>
+        <source>最大 µs</source>
+        <translation>Max µs</translation>
+    </message>
+    <message>
+        <source>样本</source>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>此文档只有 32 位速率: 达到 4294967295 字节/秒的速率只表示&quot;至少&quot;, 也没有 IOPS 和延迟.</source>
+        <translation>This document has 32-bit rates only: a rate of 4294967295 bytes/s means &quot;at least&quot;, and there are no IOPS or latencies.</translation>
+    </message>
+    <message>
+        <source>无块设备</source>
+        <translation>no block device</translation>
+    </message>
+    <message>
+        <source>扇区 %1/%2 字节</source>
+        <translation>sectors %1/%2 bytes</translation>
+    </message>
+    <message>
+        <source>旋转盘</source>
+        <translation>rotational</translation>
+    </message>
+    <message>
+        <source>非旋转</source>
+        <translation>non-rotational</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>主机</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>驱动器根</source>
+        <translation>Drive root</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>文件系统</source>
+        <translation>File system</translation>
+    </message>
+    <message>
+        <source>最小传输</source>
+        <translation>Smallest</translation>
+    </message>
+    <message>
+        <source>最大传输</source>
+        <translation>Largest</translation>
+    </message>
+    <message>
+        <source>最佳写入</source>
+        <translation>Best write</translation>
+    </message>
+    <message>
+        <source>最佳读取</source>
+        <translation>Best read</translation>
+    </message>
+    <message>
+        <source>描述</source>
+        <translation>Description</translation>
     </message>
 </context>
 <context>
@@ -689,6 +978,42 @@ All other information will be loaded.</translation>
     <message>
         <source>已顺利完成测试.</source>
         <translation>The test completed successfully.</translation>
+    </message>
+    <message>
+        <source>只能导出 .png, .svg 或 .csv 文件.</source>
+        <translation>Only .png, .svg or .csv files can be exported.</translation>
+    </message>
+    <message>
+        <source>无法导出 %1: %2.</source>
+        <translation>Cannot export %1: %2.</translation>
+    </message>
+    <message>
+        <source>请选择一次运行.</source>
+        <translation>Please select a run.</translation>
+    </message>
+    <message>
+        <source>请选择 2 到 8 次运行进行比较.</source>
+        <translation>Please select 2 to 8 runs to compare.</translation>
+    </message>
+    <message>
+        <source>请选择要导出的运行.</source>
+        <translation>Please select the runs to export.</translation>
+    </message>
+    <message>
+        <source>导出失败.
+%1: %2.</source>
+        <translation>Export failed.
+%1: %2.</translation>
+    </message>
+    <message>
+        <source>请选择 2 到 8 个测试结果进行比较.</source>
+        <translation>Please select 2 to 8 test results to compare.</translation>
+    </message>
+    <message>
+        <source>导出失败.
+%1: 文件名须以 .csv, .json, .png 或 .svg 结尾.</source>
+        <translation>Export failed.
+%1: the file name must end in .csv, .json, .png or .svg.</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,309 @@
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "adapters/AdapterLists.h"
+#include "app/AboutDlg.h"
+#include "app/CommandLine.h"
+#include "app/DocumentManager.h"
+#include "app/HelpWindow.h"
+#include "app/Language.h"
+#include "app/MainFrame.h"
+#include "app/QtMessageService.h"
+#include "app/RecentFileList.h"
+#include "document/BenchDoc.h"
+#include "errors/ErrorDlg.h"
+#include "platform/TextCodec.h"
+#include "tests/app/AppTestSupport.h"
+#include "history/Comparison.h"
+#include "view/CompareView.h"
+#include "view/DetailsDlg.h"
+#include "view/HistoryWindow.h"
+#include "view/ScaleDlg.h"
+#include "view/StopDlg.h"
+
+namespace {
+
+TEST(Language, OptionThenSettingThenLocale)
+{
+    using L = UiLanguage;
+    const struct {
+        const char* pszOption;
+        const char* pszSetting;
+        const char* pszLocale;
+        UiLanguage expected;
+    } cases[] = {
+        {"", "", "zh_CN.UTF-8", L::Chinese},
+        {"", "", "zh_TW.Big5", L::Chinese},
+        {"", "", "C", L::Chinese},
+        {"", "", "POSIX", L::Chinese},
+        {"", "", "C.UTF-8", L::Chinese},
+        {"", "", "", L::Chinese},
+        {"", "", "en_US.UTF-8", L::English},
+        {"", "", "de_DE@euro", L::English},
+        {"", "", "ja_JP.eucJP", L::English},
+        {"", "en", "zh_CN.UTF-8", L::English},
+        {"", "zh", "en_GB.UTF-8", L::Chinese},
+        {"zh", "en", "en_GB.UTF-8", L::Chinese},
+        {"en", "zh", "C", L::English},
+        {"EN_gb", "", "C", L::English},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseLanguage(c.pszOption, c.pszSetting, c.pszLocale), c.expected)
+            << c.pszOption << " / " << c.pszSetting << " / " << c.pszLocale;
+}
+
+TEST(Language, TheOptionTakesZhOrEnAndNothingElse)
+{
+    for (const char* pszValue : {"zh", "en", "zh_CN", "en_GB.UTF-8"}) {
+        const CCommandLineInfo info = ParseCommandLine({"quorvex", "--language", pszValue, "a.bmk"});
+        EXPECT_EQ(info.m_nTask, CCommandLineInfo::Task::Shell) << pszValue;
+        EXPECT_EQ(info.m_strLanguage, pszValue);
+        EXPECT_EQ(info.m_strFileName, "a.bmk");
+    }
+    for (const char* pszValue : {"fr", "english", ""}) {
+        const CCommandLineInfo info = ParseCommandLine({"quorvex", "--language", pszValue});
+        EXPECT_EQ(info.m_nTask, CCommandLineInfo::Task::Usage) << pszValue;
+    }
+    EXPECT_EQ(ParseCommandLine({"quorvex", "--language"}).m_nTask, CCommandLineInfo::Task::Usage);
+}
+
+bool HasChinese(const QString& strText) { return strText.contains(QRegularExpression(QStringLiteral("\\p{Han}"))); }
+
+// What the documents hold, which no translation touches: the list entries stored as an
+// adapter's or group's text and the default description.
+bool IsDocumentText(const QString& strText)
+{
+    static const QStringList texts{QString::fromStdString(Cp936ToUtf8(LIST_NONE)),
+                                   QString::fromStdString(Cp936ToUtf8(LIST_CLEAR)), QStringLiteral("<< 描述 >>")};
+    return texts.contains(strText);
+}
+
+// Every text a person can see in a window and its children: titles, labels, buttons, list
+// items, table headings, menus, actions with their tips and prompts, the status bar, pages.
+QStringList VisibleTexts(QWidget* pRoot)
+{
+    QStringList texts;
+    const auto add = [&texts](const QString& strText) {
+        if (!strText.isEmpty() && !IsDocumentText(strText))
+            texts.append(strText);
+    };
+    QList<QWidget*> widgets = pRoot->findChildren<QWidget*>();
+    widgets.prepend(pRoot);
+    for (QWidget* pWidget : widgets) {
+        if (pWidget->isWindow())
+            add(pWidget->windowTitle());
+        add(pWidget->toolTip());
+        add(pWidget->statusTip());
+        add(pWidget->whatsThis());
+        if (auto* pLabel = qobject_cast<QLabel*>(pWidget))
+            add(pLabel->text());
+        else if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+            add(pButton->text());
+        else if (auto* pGroup = qobject_cast<QGroupBox*>(pWidget))
+            add(pGroup->title());
+        else if (auto* pMenu = qobject_cast<QMenu*>(pWidget))
+            add(pMenu->title());
+        else if (auto* pStatus = qobject_cast<QStatusBar*>(pWidget))
+            add(pStatus->currentMessage());
+        else if (auto* pBrowser = qobject_cast<QTextBrowser*>(pWidget))
+            add(pBrowser->toPlainText());
+        if (auto* pCombo = qobject_cast<QComboBox*>(pWidget))
+            for (int i = 0; i < pCombo->count(); ++i)
+                add(pCombo->itemText(i));
+        if (auto* pView = qobject_cast<QAbstractItemView*>(pWidget); pView && pView->model()) {
+            const QAbstractItemModel* pModel = pView->model();
+            for (int i = 0; i < pModel->columnCount(); ++i)
+                add(pModel->headerData(i, Qt::Horizontal).toString());
+            for (int r = 0; r < pModel->rowCount(); ++r)
+                for (int c = 0; c < pModel->columnCount(); ++c)
+                    add(pModel->index(r, c).data().toString());
+        }
+    }
+    for (const QAction* pAction : pRoot->findChildren<QAction*>()) {
+        add(pAction->text());
+        add(pAction->toolTip());
+        add(pAction->statusTip());
+        add(pAction->whatsThis());
+    }
+    return texts;
+}
+
+// The frame with its form, menus and status bar, and every dialog and window it opens.
+class InterfaceWalk : public ::testing::Test {
+protected:
+    QStringList Walk()
+    {
+        CRecentFileList recent(4);
+        CMainFrame frame(recent);
+        frame.Documents().NewDocument();
+        frame.show();
+        QStringList texts = VisibleTexts(&frame);
+        // The prompt shown while a command is chosen, and the context-help prompt.
+        for (const QAction* pAction : frame.findChildren<QAction*>())
+            texts.append(pAction->statusTip());
+
+        std::vector<std::unique_ptr<QWidget>> windows;
+        windows.push_back(std::make_unique<CAboutDlg>(&frame));
+        windows.push_back(std::make_unique<CScaleDlg>(frame.GetView()->GetDocument(), &frame));
+        windows.push_back(std::make_unique<CErrorDlg>(&frame));
+        windows.push_back(std::make_unique<CStopDlg>(frame.GetView()));
+        windows.push_back(std::make_unique<CDetailsDlg>(&frame));
+        windows.push_back(std::make_unique<CHistoryWindow>(&frame));
+        const QVector<ComparedRun::Point> points{{65536, 200000000, 300000000}};
+        windows.push_back(std::make_unique<CCompareView>(
+            Comparison({{QStringLiteral("a.bmk"), {}, {}, points}, {QStringLiteral("b.bmk"), {}, {}, points}}), &frame));
+        auto pHelp = std::make_unique<CHelpWindow>(&frame);
+        pHelp->ShowTopic(QString());
+        windows.push_back(std::move(pHelp));
+        for (const auto& pWindow : windows)
+            texts += VisibleTexts(pWindow.get());
+        texts += MessageBoxTexts();
+        return texts;
+    }
+
+    // A message of the run, shown by the real message service and read off the box.
+    static QStringList MessageBoxTexts()
+    {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            QWidget* pBox = QApplication::activeModalWidget();
+            if (!pBox)
+                return;
+            texts = VisibleTexts(pBox);
+            qobject_cast<QMessageBox*>(pBox)->accept();
+        });
+        QtMessageService().Show("未找到错误.", MessageIcon::Information);
+        EXPECT_FALSE(texts.isEmpty());
+        return texts;
+    }
+
+    // The history window's database goes to a folder of the test's own.
+    InterfaceWalk() { qputenv("XDG_DATA_HOME", QByteArray::fromStdString(m_data.Path())); }
+    ~InterfaceWalk() override { qputenv("XDG_DATA_HOME", m_oldData); }
+
+    AppTestEnvironment m_env;
+    TempDir m_data;
+    const QByteArray m_oldData = qgetenv("XDG_DATA_HOME");
+};
+
+TEST_F(InterfaceWalk, EnglishLeavesNoChineseCharacter)
+{
+    const CInterfaceTexts english(UiLanguage::English);
+    const QStringList texts = Walk();
+    for (const QString& strText : texts)
+        EXPECT_FALSE(HasChinese(strText)) << strText.toStdString();
+    for (const char* pszText : {"&File", "&Drive:", "Block si&ze:", "For help, press F1", "No errors found.",
+                                "About Quorvex", "Scale Factor", "I/O Compare Errors", "Quorvex Help"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(pszText))) << pszText;
+}
+
+TEST_F(InterfaceWalk, ChineseAndCLocalesKeepEverySpecifiedText)
+{
+    const QStringList specified = Walk();
+    for (const char* pszText : {"文件(&F)", "驱动器(&D):", "传输大小(&Z):", "要获得帮助, 请按 F1", "未找到错误.",
+                                "关于 Quorvex", "标度系数", "I/O 比较错误", "Quorvex 帮助"})
+        EXPECT_TRUE(specified.contains(QString::fromUtf8(pszText))) << pszText;
+    for (const char* pszLocale : {"zh_CN.UTF-8", "C", "POSIX"}) {
+        const CInterfaceTexts texts(ChooseLanguage(QString(), QString(), pszLocale));
+        EXPECT_EQ(Walk(), specified) << pszLocale;
+    }
+}
+
+// One entry of the translation file.
+struct Entry {
+    QString strContext;
+    QString strSource;
+    QString strComment;
+    QString strType;
+};
+
+// The source file as lupdate writes it, with its carriage returns (<byte value="xd"/>).
+std::vector<Entry> ReadEntries()
+{
+    QFile file(QStringLiteral(QUORVEX_TS_FILE));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << QUORVEX_TS_FILE;
+    QXmlStreamReader xml(&file);
+    std::vector<Entry> entries;
+    QString strContext;
+    QString* pText = nullptr;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("message"))
+                entries.push_back({strContext, {}, {}, {}});
+            if (name == QLatin1String("name"))
+                strContext = xml.readElementText();
+            else if (name == QLatin1String("source"))
+                pText = &entries.back().strSource;
+            else if (name == QLatin1String("comment"))
+                entries.back().strComment = xml.readElementText();
+            else if (name == QLatin1String("translation"))
+                entries.back().strType = xml.attributes().value(QLatin1String("type")).toString();
+            else if (name == QLatin1String("byte") && pText)
+                pText->append(QChar(xml.attributes().value(QLatin1String("value")).mid(1).toInt(nullptr, 16)));
+        } else if (xml.isCharacters() && pText) {
+            pText->append(xml.text());
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("source")) {
+            pText = nullptr;
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return entries;
+}
+
+// What a translation must keep: the places a text is filled in (printf's and %1), one mnemonic
+// for one, the accelerator after a tab, and a prompt's two parts.
+std::vector<std::string> Shape(const QString& strText)
+{
+    static const QRegularExpression places(QStringLiteral("%(\\d|l?d|s|0\\d*l?x)"));
+    static const QRegularExpression accelerator(QStringLiteral("\t((Ctrl|Shift|Alt)\\+\\S+|F\\d+)$"));
+    QStringList shape;
+    for (const QRegularExpressionMatch& m : places.globalMatch(strText))
+        shape.append(m.captured());
+    shape.sort();
+    shape.append(QString::number(strText.count(QRegularExpression(QStringLiteral("&[^&]")))));
+    shape.append(accelerator.match(strText).captured(1));
+    std::vector<std::string> result;
+    for (const QString& strPart : shape)
+        result.push_back(strPart.toStdString());
+    return result;
+}
+
+TEST(Translations, EveryTextHasAnEnglishOneOfTheSameShape)
+{
+    const CInterfaceTexts english(UiLanguage::English);
+    const std::vector<Entry> entries = ReadEntries();
+    EXPECT_GT(entries.size(), 100u);
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.strContext.toStdString() + ": " + entry.strSource.toStdString());
+        // Finished, and nothing kept of texts the program no longer has.
+        EXPECT_TRUE(entry.strType.isEmpty()) << entry.strType.toStdString();
+        const QByteArray context = entry.strContext.toUtf8(), source = entry.strSource.toUtf8(),
+                         comment = entry.strComment.toUtf8();
+        const QString strEnglish = QCoreApplication::translate(context.constData(), source.constData(),
+                                                               comment.isEmpty() ? nullptr : comment.constData());
+        EXPECT_FALSE(strEnglish.isEmpty());
+        EXPECT_FALSE(HasChinese(strEnglish)) << strEnglish.toStdString();
+        EXPECT_EQ(Shape(strEnglish), Shape(entry.strSource)) << strEnglish.toStdString();
+        if (entry.strContext == QLatin1String("CMainFrame"))
+            EXPECT_EQ(strEnglish.count(QLatin1Char('\n')), entry.strSource.count(QLatin1Char('\n')));
+    }
+}
+
+}
