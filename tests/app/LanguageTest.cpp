@@ -301,8 +301,9 @@ TEST(Translations, EveryTextHasAnEnglishOneOfTheSameShape)
         EXPECT_FALSE(strEnglish.isEmpty());
         EXPECT_FALSE(HasChinese(strEnglish)) << strEnglish.toStdString();
         EXPECT_EQ(Shape(strEnglish), Shape(entry.strSource)) << strEnglish.toStdString();
-        if (entry.strContext == QLatin1String("CMainFrame"))
+        if (entry.strContext == QLatin1String("CMainFrame")) {
             EXPECT_EQ(strEnglish.count(QLatin1Char('\n')), entry.strSource.count(QLatin1Char('\n')));
+        }
     }
 }
 
