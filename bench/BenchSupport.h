@@ -29,6 +29,13 @@ public:
         return {ns / 1000000000, static_cast<uint16_t>(ns / 1000000 % 1000)};
     }
     int64_t Seconds() override { return Scaled() / 1000000000; }
+    void SleepUntil(ClockReading until) override
+    {
+        const int64_t nScaledNs = until.nSeconds * 1000000000 + int64_t(until.wMillis) * 1000000;
+        const int64_t nRealNs = m_nBaseNs + (nScaledNs - m_nBaseNs) / CLOCK_SPEED;
+        const timespec ts{static_cast<time_t>(nRealNs / 1000000000), static_cast<long>(nRealNs % 1000000000)};
+        clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &ts, nullptr);
+    }
 
 private:
     int64_t Scaled() const { return m_nBaseNs + (RealtimeNs() - m_nBaseNs) * CLOCK_SPEED; }

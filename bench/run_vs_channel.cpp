@@ -50,10 +50,11 @@ Rates RunThroughWindow(CBenchView& view, CBenchDoc& doc)
     return {double(doc.m_dwRate[0]) * CLOCK_SPEED, double(doc.m_dwRate[1]) * CLOCK_SPEED};
 }
 
-// As the run starts each phase: after a busy wait for the next second of its clock.
+// As the run starts each phase: on the next second of its clock, asleep until its last 20 ms.
 void AwaitSecondBoundary(Clock& clock)
 {
     const int64_t nFirst = clock.Now().nSeconds;
+    clock.SleepUntil({nFirst, 980});
     while (clock.Now().nSeconds == nFirst) {
     }
 }

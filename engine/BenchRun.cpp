@@ -18,6 +18,10 @@ namespace {
 // The largest transfer size in 512-byte units: the buffers hold no more, the table no more rows.
 constexpr uint16_t MAX_XFER_UNITS = TEST_BUFFER_SIZE / XFER_UNIT;
 
+// The wait for a phase's second boundary sleeps until this long before it and spins the rest: far
+// more than a sleep oversleeps, and the CPU idles for the rest of the second.
+constexpr uint16_t BOUNDARY_SPIN_MS = 20;
+
 // atoi without its undefined overflow: the leading decimal integer, 0 when there is none.
 int LeadingInteger(const std::string& strText)
 {
@@ -119,6 +123,7 @@ ClockReading CBenchRun::AwaitSecondBoundary()
 {
     Clock& clock = GetClock();
     const int64_t nFirst = clock.Now().nSeconds;
+    clock.SleepUntil({nFirst, static_cast<uint16_t>(1000 - BOUNDARY_SPIN_MS)});
     ClockReading start;
     do
         start = clock.Now();

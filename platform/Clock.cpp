@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 ClockReading WallClock::Now()
@@ -12,4 +13,13 @@ ClockReading WallClock::Now()
 int64_t WallClock::Seconds()
 {
     return static_cast<int64_t>(std::time(nullptr));
+}
+
+void WallClock::SleepUntil(ClockReading until)
+{
+    // An absolute time on the clock that Now reads: the sleep follows it even when it is set, and a
+    // signal only restarts the sleep.
+    const timespec ts{static_cast<time_t>(until.nSeconds), long(until.wMillis) * 1000000};
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
 }

@@ -13,10 +13,14 @@ public:
     virtual ~Clock() = default;
     virtual ClockReading Now() = 0;      // the millisecond clock
     virtual int64_t Seconds() = 0;       // the seconds clock
+    // Returns once the millisecond clock reads at least the given time: at once if it already does,
+    // possibly a little later than asked.
+    virtual void SleepUntil(ClockReading until) = 0;
 };
 
 class WallClock : public Clock {
 public:
     ClockReading Now() override;
     int64_t Seconds() override;
+    void SleepUntil(ClockReading until) override;
 };

@@ -222,6 +222,35 @@ TEST_F(BenchRunTest, PhaseOfFourHundredMillionBytesInFourPointTwoFiveSeconds)
     EXPECT_EQ(m_record.m_dwRate[0], 94117647u);
 }
 
+// The wait for the boundary sleeps through most of the second and spins only its last 20 ms; the
+// clock ticks a millisecond per reading until the phase starts, then a second as usual.
+TEST_F(BenchRunTest, PhaseStartsOnTheBoundaryAfterSleepingMostOfTheWait)
+{
+    constexpr int64_t nSecondMs = 1709543100000;
+    const struct {
+        int64_t nIntoSecondMs;
+        int64_t nSleptMs;
+        int nSpinReads;   // readings after the first that still fall in its second
+    } aCases[] = {{0, 979, 20}, {300, 679, 20}, {995, 0, 4}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.nIntoSecondMs);
+        m_host.Reset();
+        m_clock = FakeClock(nSecondMs + c.nIntoSecondMs, 1);
+        std::vector<int64_t> aReadings;
+        m_clock.m_onRead = [&](int) {
+            aReadings.push_back(m_clock.m_nNowMs);
+            if (m_clock.m_nNowMs >= nSecondMs + 1000)
+                m_clock.m_nStepMs = 1000;
+        };
+        Run();
+        ASSERT_GT(aReadings.size(), size_t(c.nSpinReads + 1));
+        EXPECT_EQ(aReadings[size_t(c.nSpinReads)], nSecondMs + 999);
+        EXPECT_EQ(aReadings[size_t(c.nSpinReads) + 1], nSecondMs + 1000);   // the write phase's start
+        EXPECT_EQ(m_clock.m_nSleptMs, c.nSleptMs);
+        EXPECT_EQ(Rates(), (std::vector<uint32_t>{52428, 52428}));          // four sweeps in 5 s, as always
+    }
+}
+
 TEST(BenchRunRate, BytesPerSecondHeldToThirtyTwoBits)
 {
     const struct {
