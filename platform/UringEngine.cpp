@@ -1,11 +1,18 @@
 #include <liburing.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/FileIo.h"
 #include "platform/IoEngine.h"
+#include "platform/MonotonicClock.h"
 
 namespace {
+
+// How long a wait looks at the completion ring before it sleeps. On a fast drive a small request
+// completes within microseconds, sooner than the submitter could go to sleep and be woken again;
+// on a slow one looking only burns a CPU.
+constexpr uint64_t POLL_WINDOW_NS = 20000;
 
 // One submission per slot; a completion finds its slot through user_data.
 class UringEngine : public IoEngine {
@@ -29,9 +36,13 @@ private:
     };
     int Queue(int nSlot);
     int ReapOne();
+    io_uring_cqe* Poll(uint64_t nUntilNs);
 
     int m_fd;
     bool m_bStarted = false;
+    // The whole window after a poll that found its completion, halved after each that found
+    // none down to a sixteenth: a slow drive is soon looked at only briefly before each sleep.
+    uint64_t m_nPollNs = POLL_WINDOW_NS;
     io_uring m_ring{};
     std::vector<Slot> m_aSlots;
 };
@@ -80,15 +91,32 @@ int UringEngine::Queue(int nSlot)
     return 0;
 }
 
+// With deferred task running, finished requests reach the completion ring only when this
+// thread enters the kernel for events, so the poll asks for them rather than only reading the ring.
+io_uring_cqe* UringEngine::Poll(uint64_t nUntilNs)
+{
+    io_uring_cqe* pCqe = nullptr;
+    do {
+        if (io_uring_get_events(&m_ring) < 0)
+            return nullptr;
+        if (io_uring_peek_cqe(&m_ring, &pCqe) == 0)
+            return pCqe;
+    } while (MonotonicNanos() < nUntilNs);
+    return nullptr;
+}
+
 int UringEngine::ReapOne()
 {
     io_uring_cqe* pCqe = nullptr;
-    int nRet;
-    do
-        nRet = io_uring_wait_cqe(&m_ring, &pCqe);
-    while (nRet == -EINTR);
-    if (nRet < 0)
-        return -nRet;
+    if (io_uring_peek_cqe(&m_ring, &pCqe) != 0) {
+        pCqe = Poll(MonotonicNanos() + m_nPollNs);
+        m_nPollNs = pCqe ? POLL_WINDOW_NS : std::max(POLL_WINDOW_NS / 16, m_nPollNs / 2);
+        int nRet = 0;
+        while (!pCqe && (nRet = io_uring_wait_cqe(&m_ring, &pCqe)) == -EINTR) {
+        }
+        if (nRet < 0)
+            return -nRet;
+    }
     Slot& slot = m_aSlots[static_cast<size_t>(io_uring_cqe_get_data64(pCqe))];
     slot.nResult = pCqe->res;
     slot.bInFlight = false;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -130,5 +133,43 @@ TEST_P(IoEngineTest, AFailedRequestGivesItsErrnoAndFreesItsSlot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IoEngineTest, ::testing::ValuesIn(ENGINE_KINDS), EngineName());
+
+// io_uring's wait on a pipe, which the threads' pread cannot read.
+class UringWaitTest : public ::testing::TestWithParam<EngineKind> {};
+
+// Each request is fed half at a time, milliseconds apart, so every completion comes long after
+// the wait's look at the ring has given up: the wait sleeps for it, and the short first half is
+// resumed where it stopped. The writer's end closing at last is a read that moves nothing.
+TEST_P(UringWaitTest, LateAndShortCompletionsAreWaitedFor)
+{
+    if (const std::string strRefusal = EngineRefusal(GetParam()); !strRefusal.empty())
+        GTEST_SKIP() << strRefusal;
+    int aPipe[2];
+    ASSERT_EQ(pipe(aPipe), 0);
+    const auto pEngine = GetParam().create(aPipe[0], 3);
+    ASSERT_NE(pEngine, nullptr);
+    const std::string strData = "0123456789abcdefghijklmn";
+    std::thread writer([&] {
+        for (size_t i = 0; i < strData.size(); i += 4) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            ASSERT_EQ(write(aPipe[1], strData.data() + i, 4), 4);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        close(aPipe[1]);
+    });
+    for (int nSlot = 0; nSlot < 3; ++nSlot) {
+        char achBuf[8] = {};
+        ASSERT_EQ(pEngine->Submit(nSlot, IoOp::Read, achBuf, sizeof achBuf, 0), 0);
+        EXPECT_EQ(pEngine->Wait(nSlot), 0);
+        EXPECT_EQ(std::string(achBuf, sizeof achBuf), strData.substr(size_t(nSlot) * 8, 8));
+    }
+    char achRest[8];
+    ASSERT_EQ(pEngine->Submit(0, IoOp::Read, achRest, sizeof achRest, 0), 0);
+    EXPECT_EQ(pEngine->Wait(0), ENODATA);
+    writer.join();
+    close(aPipe[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UringWaitTest, ::testing::Values(ENGINE_KINDS[0]), EngineName());
 
 }  // namespace
