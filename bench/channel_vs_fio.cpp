@@ -1,18 +1,20 @@
 // The test-file channel against fio on the same filesystem: sequential sweeps over a 256 MB
-// file with direct I/O, synchronous and through the request ring, writes and reads at four
+// file with direct I/O, synchronous and through the request ring, writes and reads at five
 // transfer sizes. Prints both rates, their ratio and the CPU time each spends per request.
-// Each case runs ours and fio in turn, --rounds times, and keeps the best of each side,
-// so that a shared machine's drift does not decide the ratio.
 //
-// Both programs run on one CPU, fio inheriting the benchmark's affinity. Where io_uring hands
-// requests to its kernel workers (tmpfs does, and so does any file system that cannot start a
-// transfer without blocking), the CPUs the scheduler gives those workers move either program's
-// rate by tens of percent from one phase to the next; on one CPU that lottery is the same for
-// both. --cpu picks the CPU (the last one allowed by default); --cpu any leaves the affinity alone.
+// The comparison is like for like: both programs run where the scheduler puts them, as a user
+// runs them (--cpu N pins the benchmark, and so every fio it starts, to one CPU); fio's buffers
+// are huge pages, as the channel's are (fio on ordinary pages is shown beside it); and CPU time
+// is the whole process's on both sides, io_uring's kernel workers included, for fio less what
+// the same job costs when it makes a single request (its start and end).
+//
+// Each case runs ours, fio on huge pages and fio on ordinary pages --rounds times, the order
+// turned round each time; the ratio is the median of the rounds' own ratios, with their spread.
 //
 //   channel_vs_fio [directory] [--seconds S] [--depth N] [--rounds R] [--size KB] [--cpu N|any]
 //
-// The directory defaults to the current one; fio must be on the PATH.
+// The directory defaults to the current one; fio must be on the PATH. fio's huge pages come from
+// the kernel's pool: the benchmark enlarges it as far as the run needs and restores it at the end.
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,31 +22,43 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
 #include <sched.h>
+#include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/TestFile.h"
 
 namespace {
 
+using bench::Median;
+
 constexpr uint32_t kTotal = 256u << 20;
+constexpr uint32_t kLargest = 8u << 20;
+constexpr uint32_t kHugePage = 2u << 20;
+constexpr const char* kPoolFile = "/proc/sys/vm/nr_hugepages";
 
 struct Measure {
     double dRate = 0;       // bytes per second
     double dCpuPerIo = 0;   // seconds of user + system time per request
 };
 
-// The calling thread only, as fio counts its job thread: io_uring's kernel workers are in neither figure.
-double CpuSeconds()
+double Seconds(const timeval& tv) { return double(tv.tv_sec) + double(tv.tv_usec) / 1e6; }
+
+// The whole process (RUSAGE_SELF) or every finished child (RUSAGE_CHILDREN): user + system.
+double CpuSeconds(int nWho)
 {
-    rusage usage {};
-    getrusage(RUSAGE_THREAD, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    rusage usage{};
+    getrusage(nWho, &usage);
+    return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
 }
 
 // One phase as the run makes it: sweeps from offset 0, the clock looked at every 1000
@@ -53,7 +67,7 @@ Measure RunChannel(CTestFile& file, bool bWrite, uint32_t dwSize, double dSecond
 {
     using Clock = std::chrono::steady_clock;
     const auto elapsed = [start = Clock::now()] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    const double dCpuStart = CpuSeconds();
+    const double dCpuStart = CpuSeconds(RUSAGE_SELF);
     uint64_t qwBytes = 0;
     uint64_t qwRequests = 0;
     bool bOk = true;
@@ -83,11 +97,13 @@ Measure RunChannel(CTestFile& file, bool bWrite, uint32_t dwSize, double dSecond
         std::exit(1);
     }
     const double dTime = elapsed();
-    return {double(qwBytes) / dTime, (CpuSeconds() - dCpuStart) / double(qwRequests)};
+    return {double(qwBytes) / dTime, (CpuSeconds(RUSAGE_SELF) - dCpuStart) / double(qwRequests)};
 }
 
-std::string FioOutput(const std::string& strCommand)
+// fio's JSON output, and in dCpu the CPU time that fio and its job processes spent.
+std::string FioOutput(const std::string& strCommand, double& dCpu)
 {
+    const double dCpuStart = CpuSeconds(RUSAGE_CHILDREN);
     FILE* pPipe = popen((strCommand + " 2>/dev/null").c_str(), "r");
     if (!pPipe) {
         std::perror("fio");
@@ -101,6 +117,7 @@ std::string FioOutput(const std::string& strCommand)
         std::fprintf(stderr, "fio failed: %s\n", strCommand.c_str());
         std::exit(1);
     }
+    dCpu = CpuSeconds(RUSAGE_CHILDREN) - dCpuStart;
     return strOutput;
 }
 
@@ -108,99 +125,185 @@ std::string FioOutput(const std::string& strCommand)
 // neither side writes into unwritten extents while it is measured.
 void LayOutFioFile(const std::string& strFile)
 {
+    double dCpu = 0;
     FioOutput("fio --name=layout --output-format=json --direct=1 --size=256m --fallocate=none --filename='" +
-              strFile + "' --ioengine=psync --rw=write --bs=8m");
+              strFile + "' --ioengine=psync --rw=write --bs=8m", dCpu);
 }
 
-Measure RunFio(const std::string& strFile, bool bWrite, uint32_t dwSize, int nDepth, double dSeconds)
-{
-    const std::string strEngine = nDepth > 0 ? "--ioengine=io_uring --iodepth=" + std::to_string(nDepth - 1)
-                                             : std::string("--ioengine=psync");
-    const std::string strCommand = "fio --name=bench --output-format=json --direct=1 --size=256m --fallocate=none --time_based"
-                                   " --filename='" + strFile + "' " + strEngine +
-                                   " --rw=" + (bWrite ? "write" : "read") + " --bs=" + std::to_string(dwSize) +
-                                   " --runtime=" + std::to_string(dSeconds);
-    const QByteArray output = QByteArray::fromStdString(FioOutput(strCommand));
-    // fio may print notices before its JSON.
-    const QJsonObject job = QJsonDocument::fromJson(output.mid(output.indexOf('{'))).object()["jobs"].toArray()[0].toObject();
-    const QJsonObject dir = job[bWrite ? "write" : "read"].toObject();
-    const double dIos = dir["total_ios"].toDouble();
-    const double dRuntime = job["job_runtime"].toDouble() / 1000.0;
-    const double dCpu = (job["usr_cpu"].toDouble() + job["sys_cpu"].toDouble()) / 100.0 * dRuntime;
-    return {dir["bw_bytes"].toDouble(), dIos > 0 ? dCpu / dIos : 0};
-}
+// One fio job of a case, on huge-page or ordinary buffers.
+class FioJob {
+public:
+    FioJob(const std::string& strFile, bool bWrite, uint32_t dwSize, int nDepth, bool bHuge)
+        : m_bWrite(bWrite)
+    {
+        const std::string strEngine = nDepth > 0 ? "--ioengine=io_uring --iodepth=" + std::to_string(nDepth - 1)
+                                                 : std::string("--ioengine=psync");
+        m_strCommand = "fio --name=bench --output-format=json --direct=1 --size=256m --fallocate=none"
+                       " --filename='" + strFile + "' " + strEngine + (bHuge ? " --mem=shmhuge" : "") +
+                       " --rw=" + (bWrite ? "write" : "read") + " --bs=" + std::to_string(dwSize);
+    }
 
-// Pins this process, and so every fio it starts, to one CPU: nCpu, or the last allowed when negative.
-bool PinToCpu(int nCpu, int& nPinned)
+    Measure Run(double dSeconds)
+    {
+        if (m_dOverheadCpu < 0)
+            MeasureOverhead();
+        double dCpu = 0;
+        const QJsonObject dir = Result(m_strCommand + " --time_based --runtime=" + std::to_string(dSeconds), dCpu);
+        const double dIos = dir["total_ios"].toDouble();
+        return {dir["bw_bytes"].toDouble(), dIos > 0 ? std::max(0.0, dCpu - m_dOverheadCpu) / dIos : 0};
+    }
+
+private:
+    // The least of a few one-request runs: what fio costs around the measured requests.
+    void MeasureOverhead()
+    {
+        m_dOverheadCpu = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            double dCpu = 0;
+            Result(m_strCommand + " --number_ios=1", dCpu);
+            m_dOverheadCpu = std::min(m_dOverheadCpu, dCpu);
+        }
+    }
+
+    QJsonObject Result(const std::string& strCommand, double& dCpu)
+    {
+        const QByteArray output = QByteArray::fromStdString(FioOutput(strCommand, dCpu));
+        // fio may print notices before its JSON.
+        const QJsonObject job =
+            QJsonDocument::fromJson(output.mid(output.indexOf('{'))).object()["jobs"].toArray()[0].toObject();
+        return job[m_bWrite ? "write" : "read"].toObject();
+    }
+
+    bool m_bWrite;
+    std::string m_strCommand;
+    double m_dOverheadCpu = -1;
+};
+
+// What the benchmark changes on the system while it runs, put back however it ends: fio's file,
+// and the kernel's huge-page pool when it had to be enlarged for fio's buffers.
+class Leftovers {
+public:
+    static void Arm(const std::string& strFioFile)
+    {
+        std::snprintf(s_szFioFile, sizeof s_szFioFile, "%s", strFioFile.c_str());
+        std::atexit(Clear);
+        std::signal(SIGINT, OnSignal);
+        std::signal(SIGTERM, OnSignal);
+    }
+
+    // Enough free huge pages for fio's largest job.
+    static bool ReserveHugePages(long nPages)
+    {
+        const long nTotal = MemInfo("HugePages_Total:");
+        const long nFree = MemInfo("HugePages_Free:");
+        if (nTotal < 0 || nFree < 0)
+            return false;
+        if (nFree >= nPages)
+            return true;
+        std::snprintf(s_szPoolWas, sizeof s_szPoolWas, "%ld\n", nTotal);
+        std::ofstream(kPoolFile) << nTotal + nPages - nFree << '\n';
+        return MemInfo("HugePages_Free:") >= nPages;
+    }
+
+private:
+    static long MemInfo(const char* pszField)
+    {
+        std::ifstream meminfo("/proc/meminfo");
+        for (std::string strName; meminfo >> strName;) {
+            long nValue = 0;
+            meminfo >> nValue;
+            if (strName == pszField)
+                return nValue;
+            meminfo.ignore(256, '\n');
+        }
+        return -1;
+    }
+    // Async-signal-safe: it also runs from the signal handler.
+    static void Clear()
+    {
+        unlink(s_szFioFile);
+        const int fd = s_szPoolWas[0] ? open(kPoolFile, O_WRONLY) : -1;
+        if (fd < 0)
+            return;
+        (void)!write(fd, s_szPoolWas, strlen(s_szPoolWas));
+        close(fd);
+    }
+    static void OnSignal(int nSignal)
+    {
+        Clear();
+        std::signal(nSignal, SIG_DFL);
+        raise(nSignal);
+    }
+    static inline char s_szFioFile[4096];
+    static inline char s_szPoolWas[24];   // the pool's size before, when it was enlarged
+};
+
+bool PinToCpu(int nCpu)
 {
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return false;
-    if (nCpu < 0) {
-        for (int i = 0; i < CPU_SETSIZE; ++i) {
-            if (CPU_ISSET(i, &set))
-                nCpu = i;
-        }
-    }
-    CPU_ZERO(&set);
     CPU_SET(nCpu, &set);
-    nPinned = nCpu;
     return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
-void Best(Measure& best, const Measure& m)
-{
-    best.dRate = std::max(best.dRate, m.dRate);
-    best.dCpuPerIo = std::min(best.dCpuPerIo, m.dCpuPerIo);
-}
+// Every round's figures of one side of a case.
+struct Rounds {
+    std::vector<double> aRate, aCpu;
+    void Add(const Measure& m)
+    {
+        aRate.push_back(m.dRate);
+        aCpu.push_back(m.dCpuPerIo);
+    }
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string strDir = ".";
-    double dSeconds = 3;
+    double dSeconds = 2;
     int nDepth = 4;
-    int nRounds = 2;
-    uint32_t dwOnlySize = 0;   // --size K: just this transfer size
-    bool bPin = true;
+    int nRounds = 3;
+    uint32_t dwOnlySize = 0;   // --size K: just this transfer size (0.5 for 512 bytes)
     int nCpu = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string strArg = argv[i];
         if (strArg == "--seconds" && i + 1 < argc)
             dSeconds = std::atof(argv[++i]);
         else if (strArg == "--depth" && i + 1 < argc)
-            nDepth = std::atoi(argv[++i]);
+            nDepth = std::max(2, std::atoi(argv[++i]));
         else if (strArg == "--size" && i + 1 < argc)
-            dwOnlySize = static_cast<uint32_t>(std::atoi(argv[++i])) << 10;
+            dwOnlySize = static_cast<uint32_t>(std::atof(argv[++i]) * 1024);
         else if (strArg == "--rounds" && i + 1 < argc)
             nRounds = std::max(1, std::atoi(argv[++i]));
         else if (strArg == "--cpu" && i + 1 < argc) {
             const std::string strCpu = argv[++i];
-            bPin = strCpu != "any";
-            nCpu = bPin ? std::atoi(strCpu.c_str()) : -1;
+            nCpu = strCpu == "any" ? -1 : std::atoi(strCpu.c_str());
         }
         else
             strDir = strArg;
     }
     const std::string strPath = strDir + "/benchtst.$$$";
     const std::string strFioFile = strDir + "/channel_vs_fio.fio";
-    const uint32_t aSizes[] = {4096, 65536, 1u << 20, 8u << 20};
+    const uint32_t aSizes[] = {512, 4096, 65536, 1u << 20, kLargest};
 
-    std::string strCpus = "any CPU";
-    if (bPin) {
-        int nPinned = -1;
-        if (!PinToCpu(nCpu, nPinned)) {
-            std::perror("sched_setaffinity");
-            return 1;
-        }
-        strCpus = "CPU " + std::to_string(nPinned);
+    if (nCpu >= 0 && !PinToCpu(nCpu)) {
+        std::perror("sched_setaffinity");
+        return 1;
     }
-    std::printf("%s, 256 MB, direct I/O, %.0f s per phase, best of %d rounds, %s\n", strDir.c_str(), dSeconds, nRounds,
-                strCpus.c_str());
-    std::printf("%-12s %5s %6s %12s %12s %6s %12s %12s\n", "mode", "size", "phase", "ours MB/s", "fio MB/s",
-                "ratio", "ours us/io", "fio us/io");
+    Leftovers::Arm(strFioFile);
+    const long nPages = long(kLargest) * (nDepth - 1) / kHugePage + 1;
+    if (!Leftovers::ReserveHugePages(nPages)) {
+        std::fprintf(stderr, "fio's huge-page buffers need %ld free 2 MB huge pages; as root, raise %s\n", nPages,
+                     kPoolFile);
+        return 1;
+    }
+    std::printf("%s, 256 MB, direct I/O, %.0f s per phase, %d rounds, %s\n", strDir.c_str(), dSeconds, nRounds,
+                nCpu >= 0 ? ("pinned to CPU " + std::to_string(nCpu)).c_str() : "unpinned");
+    std::printf("fio: huge-page buffers, and (plain) ordinary ones; ratio: median of the rounds' ours/fio, "
+                "(lowest-highest); us/io: whole-process CPU per request\n");
+    std::printf("%-8s %5s %5s %10s %10s %6s %13s %10s %8s %8s\n", "mode", "size", "phase", "ours MB/s", "fio MB/s",
+                "ratio", "(spread)", "plain MB/s", "ours us", "fio us");
     LayOutFioFile(strFioFile);
     bool bAllMet = true;
     for (const int nMode : {0, nDepth}) {
@@ -208,37 +311,49 @@ int main(int argc, char** argv)
         if (!file.Open(strPath.c_str(), kTotal, TEST_BUFFER_SIZE, nMode ? nMode : 4, 0, true, false, nMode > 0, false))
             return 1;
         file.m_bNoPump = false;
-        const std::string strMode = nMode ? "depth " + std::to_string(nMode) : std::string("synchronous");
+        const std::string strMode = nMode ? "depth " + std::to_string(nMode) : std::string("sync");
         for (const uint32_t dwSize : aSizes) {
             if (dwOnlySize && dwSize != dwOnlySize)
                 continue;
             for (const bool bWrite : {true, false}) {
-                Measure ours{0, 1e9};
-                Measure fio{0, 1e9};
-                // Which side goes first alternates, so that neither always inherits the
-                // other's unfinished write-back.
+                FioJob huge(strFioFile, bWrite, dwSize, nMode, true);
+                FioJob plain(strFioFile, bWrite, dwSize, nMode, false);
+                Rounds ours, fio, fioPlain;
+                std::vector<double> aRatios;
                 for (int nRound = 0; nRound < nRounds; ++nRound) {
-                    const auto runOurs = [&] { Best(ours, RunChannel(file, bWrite, dwSize, dSeconds)); };
-                    const auto runFio = [&] { Best(fio, RunFio(strFioFile, bWrite, dwSize, nMode, dSeconds)); };
+                    // Turned round each time, so that no side always inherits another's
+                    // unfinished write-back, and ours and huge-page fio stay neighbours.
+                    const auto runOurs = [&] { ours.Add(RunChannel(file, bWrite, dwSize, dSeconds)); };
+                    const auto runHuge = [&] { fio.Add(huge.Run(dSeconds)); };
+                    const auto runPlain = [&] { fioPlain.Add(plain.Run(dSeconds)); };
                     if (nRound % 2) {
-                        runFio();
+                        runPlain();
+                        runHuge();
                         runOurs();
                     } else {
                         runOurs();
-                        runFio();
+                        runHuge();
+                        runPlain();
                     }
+                    aRatios.push_back(ours.aRate.back() / fio.aRate.back());
                 }
-                const double dRatio = ours.dRate / fio.dRate;
-                bAllMet &= dRatio >= 0.97 && ours.dCpuPerIo <= fio.dCpuPerIo;
-                std::printf("%-12s %4uK %6s %12.1f %12.1f %6.3f %12.2f %12.2f\n", strMode.c_str(), dwSize >> 10,
-                            bWrite ? "write" : "read", ours.dRate / 1e6, fio.dRate / 1e6, dRatio,
-                            ours.dCpuPerIo * 1e6, fio.dCpuPerIo * 1e6);
+                const double dRatio = Median(aRatios);
+                const double dOursCpu = Median(ours.aCpu);
+                const double dFioCpu = Median(fio.aCpu);
+                bAllMet &= dRatio >= 0.97 && dOursCpu <= dFioCpu;
+                const std::string strSize = dwSize < 1024 ? "0.5K" : std::to_string(dwSize >> 10) + "K";
+                const auto [itLow, itHigh] = std::minmax_element(aRatios.begin(), aRatios.end());
+                char szSpread[32];
+                std::snprintf(szSpread, sizeof szSpread, "(%.3f-%.3f)", *itLow, *itHigh);
+                std::printf("%-8s %5s %5s %10.1f %10.1f %6.3f %13s %10.1f %8.2f %8.2f\n", strMode.c_str(),
+                            strSize.c_str(), bWrite ? "write" : "read", Median(ours.aRate) / 1e6,
+                            Median(fio.aRate) / 1e6, dRatio, szSpread, Median(fioPlain.aRate) / 1e6,
+                            dOursCpu * 1e6, dFioCpu * 1e6);
                 std::fflush(stdout);
             }
         }
         file.Close();
     }
-    std::remove(strFioFile.c_str());
     std::printf("%s\n", bAllMet ? "target met: ratio >= 0.97 and CPU per request no higher than fio's everywhere"
                                 : "target missed somewhere (see ratio and CPU columns)");
     return 0;
