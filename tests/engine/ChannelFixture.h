@@ -159,5 +159,6 @@ protected:
         if (const std::string strRefusal = EngineRefusal(GetParam()); !strRefusal.empty())
             GTEST_SKIP() << strRefusal;
     }
+    // In these tests Recording(log) records over the parameter's engine, not the default one.
     IoEngineFactory Recording(EngineLog& log) const { return ::Recording(log, GetParam().create); }
 };
