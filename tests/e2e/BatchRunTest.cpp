@@ -498,6 +498,44 @@ TEST(BatchRun, MissingScriptIsReportedWithItsFullPath)
     EXPECT_TRUE(ws.Errors().contains("quorvex: 无法打开 " + strFullPath + ".\n")) << ws.Errors().toStdString();
 }
 
+// How the language is chosen: the option, then the setting, then the locale.
+struct LanguageChoice {
+    const char* pszCase;
+    const char* pszExpected;   // the start of the missing script's message
+    BatchWorkspace& ws;
+};
+
+BatchWorkspace& MissingScriptIn(const char* pszLocale, const char* pszSetting, const char* pszOption)
+{
+    return ConcurrentScripts::Add([=](BatchWorkspace& ws) {
+        ws.SetEnvironment("LC_ALL", pszLocale);
+        if (*pszSetting)
+            ws.WriteFile("config/KIVO/Quorvex.conf", QByteArray("[Settings]\nLanguage=") + pszSetting + "\n");
+        QStringList arguments{ws.ScriptArgument("absent.txt")};
+        if (*pszOption)
+            arguments << "--language" << pszOption;
+        return arguments;
+    });
+}
+
+const LanguageChoice g_aLanguageChoices[] = {
+    {"C locale", "quorvex: 无法打开 ", MissingScriptIn("C", "", "")},
+    {"German locale", "quorvex: Cannot open ", MissingScriptIn("de_DE.UTF-8", "", "")},
+    {"Chinese locale, English setting", "quorvex: Cannot open ", MissingScriptIn("zh_CN.UTF-8", "en", "")},
+    {"English locale, Chinese setting", "quorvex: 无法打开 ", MissingScriptIn("en_US.UTF-8", "zh", "")},
+    {"Chinese setting, English option", "quorvex: Cannot open ", MissingScriptIn("C", "zh", "en")},
+};
+
+TEST(BatchRun, LanguageFollowsTheOptionThenTheSettingThenTheLocale)
+{
+    for (const LanguageChoice& c : g_aLanguageChoices) {
+        SCOPED_TRACE(c.pszCase);
+        c.ws.Wait();
+        ExpectFinished(c.ws, 1);
+        EXPECT_TRUE(c.ws.Errors().startsWith(QString::fromUtf8(c.pszExpected))) << c.ws.Errors().toStdString();
+    }
+}
+
 BatchWorkspace& g_runOption = ConcurrentScripts::Add([](BatchWorkspace& ws) {
     ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
     ws.WriteDocument("b.bmk", BatchWorkspace::ShortRecord());
