@@ -29,6 +29,8 @@ int LeadingInteger(const std::string& strText)
     return static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX));
 }
 
+int64_t Millis(const ClockReading& reading) { return reading.nSeconds * 1000 + reading.wMillis; }
+
 } // namespace
 
 Clock& CBenchRun::GetClock() const
@@ -72,6 +74,7 @@ void CBenchRun::Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record
     }
     const int64_t nRunStart = GetClock().Seconds();
     DescribeRun(file, nRunStart, record);
+    m_Progress.BeginRun(record, nMinutesLimit, nRunStart * 1000);
     for (;;) {
         const bool bTested = RunPass(host, file, record, bIoErrorReported);
         const int64_t nElapsedMinutes = (GetClock().Seconds() - nRunStart) / 60;
@@ -86,6 +89,7 @@ void CBenchRun::Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record
 
 bool CBenchRun::RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record, bool& bIoErrorReported)
 {
+    m_Progress.BeginPass();
     g_nCompareErrors = 0;
     record.m_wRateCount = 0;
     record.m_dwMaxRate = 0;
@@ -142,6 +146,10 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
     (bWrite ? file.m_nWritesDone : file.m_nReadsDone) = 0;
     m_Latency.Clear();
     file.SetLatencyHistogram(m_bRecordLatency ? &m_Latency : nullptr);
+    m_Progress.BeginPhase(dwXferSize, bWrite, Millis(start));
+    ShowProgressAt(host, start, 0);
+    m_qwSweptBytes = 0;
+    m_bInPhase = true;
 
     int64_t nSecondsPassed = 0;
     do {
@@ -165,11 +173,13 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
                 break;
         }
         qwPhaseBytes += dwSweepBytes;
+        m_qwSweptBytes = qwPhaseBytes;
         nSecondsPassed = clock.Now().nSeconds - start.nSeconds;
     } while (bAllSucceeded && nSecondsPassed < MIN_PHASE_SECONDS);
 
     const bool bAllDone = file.WaitAll();
     file.SetLatencyHistogram(nullptr);
+    m_bInPhase = false;
     if (!bAllDone && !file.PumpMessages()) {
         const unsigned long dwError = file.GetError();
         const std::string strFormat = bWrite ? Translate("Messages", "写入文件出错, 代码 %ld (0x%08lx).")
@@ -194,7 +204,20 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
     figures.qwP99Ns = m_Latency.Percentile(0.99);
     figures.qwP999Ns = m_Latency.Percentile(0.999);
     figures.qwMaxNs = m_Latency.Max();
+    m_Progress.EndPhase(Millis(end));
+    ShowProgressAt(host, end, qwPhaseBytes);
     return PhaseEnd::Measured;
+}
+
+void CBenchRun::ShowProgressNow(BenchRunHost& host, const CTestFile& file)
+{
+    if (m_bInPhase)
+        ShowProgressAt(host, GetClock().Now(), m_qwSweptBytes + file.Position());
+}
+
+void CBenchRun::ShowProgressAt(BenchRunHost& host, const ClockReading& now, uint64_t qwPhaseBytes)
+{
+    host.ShowProgress(m_Progress.At(Millis(now), qwPhaseBytes));
 }
 
 void CBenchRun::DescribeRun(const CTestFile& file, int64_t nStartSeconds, BenchRecord& record)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/LatencyHistogram.h"
+#include "engine/RunProgress.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 
@@ -41,6 +42,8 @@ public:
     virtual void EndStopDialog() = 0;
     virtual void SetModifiedFlag() = 0;
     virtual void PostSaveAndExit(RunEnd end) = 0;   // batch mode: save, then close
+    // Where the run stands: at each phase's start and end, and from ShowProgressNow.
+    virtual void ShowProgress(const RunProgressState& state) = 0;
 };
 
 // The timed run: for every transfer size of the record a write and a read phase of whole sweeps
@@ -64,6 +67,10 @@ public:
     // record gets each phase's full figures and where the run happened (m_bFigures).
     void Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record);
 
+    // Where the phase under way stands, for the window's occasional looks at its queue; nothing
+    // outside a phase. The caller decides how often: each call reads the clock.
+    void ShowProgressNow(BenchRunHost& host, const CTestFile& file);
+
     // Doubles wXferFrom until wXferFrom × 512 reaches dwSectorSize; gives the number of doublings.
     static int RaiseToSectorSize(uint16_t& wXferFrom, uint32_t dwSectorSize);
     // Bytes per second from bytes and hundredths of a second. A rate beyond 32 bits is held at
@@ -83,7 +90,12 @@ private:
     ClockReading AwaitSecondBoundary();
     void Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& record);
 
+    void ShowProgressAt(BenchRunHost& host, const ClockReading& now, uint64_t qwPhaseBytes);
+
     Clock* m_pClock = nullptr;
+    CRunProgress m_Progress;
+    bool m_bInPhase = false;
+    uint64_t m_qwSweptBytes = 0;   // of the phase's finished sweeps
     SectorSizeLookup m_SectorSize;
     bool m_bRecordLatency = true;
     LatencyHistogram m_Latency;   // the phase now running

@@ -34,6 +34,8 @@ public:
     bool Read(uint32_t dwSize);
     bool WaitAll();
     uint32_t GetError() const { return m_dwError; }   // an errno value; 0 = none
+    // The offset of the next transfer: the bytes issued since the last Seek(0).
+    uint64_t Position() const { return m_bOverlappedIO ? m_dwNextOffset : m_qwFilePos; }
     bool PumpMessages();
 
     // The window's pump (not owned); none means only the stop flag is looked at.

@@ -40,6 +40,7 @@ public:
         const char* apszEnds[] = {"completed", "reported", "io-failed"};
         m_aTrace.push_back(std::string("save+exit:") + apszEnds[static_cast<int>(end)]);
     }
+    void ShowProgress(const RunProgressState& state) override { m_aProgress.push_back(state); }
     void Show(std::string_view text, MessageIcon icon) override
     {
         m_aTrace.push_back((icon == MessageIcon::Stop ? "stop:" : "info:") + std::string(text));
@@ -55,6 +56,7 @@ public:
         m_aBars.clear();
         m_aMaxRates.clear();
         m_aTrace.clear();
+        m_aProgress.clear();
     }
 
     std::string m_strMinutes = "30";
@@ -64,6 +66,7 @@ public:
     std::vector<int> m_aBars;
     std::vector<uint64_t> m_aMaxRates;
     std::vector<std::string> m_aTrace;
+    std::vector<RunProgressState> m_aProgress;
 };
 
 class BenchRunTest : public ::testing::Test {
@@ -416,3 +419,101 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
 }
 
 } // namespace
+
+// With the fake clock a phase takes 7 readings a second apart: it starts 1 s after it is entered
+// (2 s after the previous phase's end) and ends 5 s after its start, having moved 4 sweeps of 64 KB.
+// The estimate is the phases left times the mean phase so far (5 s before the first has ended),
+// less what has passed since the last end.
+TEST_F(BenchRunTest, ProgressAfterEachPhaseOfThreeSizes)
+{
+    m_record.m_wXferTo = 32;   // 4, 8 and 16 KB
+    Run();
+
+    const struct {
+        uint32_t dwSize;
+        bool bWrite;
+        int nDone, nSeconds;
+        uint64_t qwRate;
+        int64_t nLeft;
+    } aExpected[] = {
+        {4096, true, 0, 0, 0, 29},      {4096, true, 1, 5, 52428, 30},
+        {4096, false, 1, 0, 0, 28},     {4096, false, 2, 5, 52428, 26},
+        {8192, true, 2, 0, 0, 24},      {8192, true, 3, 5, 52428, 20},
+        {8192, false, 3, 0, 0, 18},     {8192, false, 4, 5, 52428, 14},
+        {16384, true, 4, 0, 0, 12},     {16384, true, 5, 5, 52428, 7},
+        {16384, false, 5, 0, 0, 5},     {16384, false, 6, 5, 52428, 0},
+    };
+    ASSERT_EQ(m_host.m_aProgress.size(), std::size(aExpected));
+    for (size_t i = 0; i < std::size(aExpected); ++i) {
+        SCOPED_TRACE(i);
+        const RunProgressState& state = m_host.m_aProgress[i];
+        const auto& e = aExpected[i];
+        EXPECT_EQ(state.dwXferSize, e.dwSize);
+        EXPECT_EQ(state.bWrite, e.bWrite);
+        EXPECT_EQ(state.nPhasesDone, e.nDone);
+        EXPECT_EQ(state.nPhasesPlanned, 6);
+        EXPECT_EQ(state.nPhaseSeconds, e.nSeconds);
+        EXPECT_EQ(state.qwRate, e.qwRate);
+        EXPECT_EQ(state.nSecondsLeft, e.nLeft);
+        EXPECT_FALSE(state.bContinuous);
+        EXPECT_EQ(state.nPass, 1);
+        EXPECT_EQ(state.nBarValue, e.nDone);
+        EXPECT_EQ(state.nBarMaximum, 6);
+    }
+    EXPECT_EQ(ProgressLine(m_host.m_aProgress[9]), "写入 16.0 KB, 5 秒, 0.1 MB/s | 阶段 5/6 | 预计还需 0:07");
+}
+
+// One minute of one size: a pass lasts 14 s, so passes end at 13, 27, 41, 55 and 69 s, and the
+// fifth is the last because a whole minute has passed when it ends. The estimate counts the
+// passes still to start before the minute is up.
+TEST_F(BenchRunTest, ProgressOfAContinuousRun)
+{
+    m_record.m_bCompare = m_record.m_bContinuous = true;
+    m_host.m_strMinutes = "1";
+    Run();
+
+    const struct {
+        int nPass, nDone;
+        int64_t nLeft;
+        int nMinutesLeft, nBar;
+    } aPhaseEnds[] = {
+        {1, 1, 54, 1, 6},  {1, 2, 52, 1, 13}, {2, 1, 47, 1, 20}, {2, 2, 41, 1, 27}, {3, 1, 34, 1, 34},
+        {3, 2, 28, 1, 41}, {4, 1, 21, 1, 48}, {4, 2, 14, 1, 55}, {5, 1, 7, 0, 60},  {5, 2, 0, 0, 60},
+    };
+    std::vector<RunProgressState> ends;
+    for (const RunProgressState& state : m_host.m_aProgress)
+        if (state.nPhaseSeconds > 0)
+            ends.push_back(state);
+    ASSERT_EQ(ends.size(), std::size(aPhaseEnds));
+    for (size_t i = 0; i < ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& e = aPhaseEnds[i];
+        EXPECT_TRUE(ends[i].bContinuous);
+        EXPECT_EQ(ends[i].nPass, e.nPass);
+        EXPECT_EQ(ends[i].nPhasesDone, e.nDone);
+        EXPECT_EQ(ends[i].nSecondsLeft, e.nLeft);
+        EXPECT_EQ(ends[i].nMinutesLeft, e.nMinutesLeft);
+        EXPECT_EQ(ends[i].nBarValue, e.nBar);
+        EXPECT_EQ(ends[i].nBarMaximum, 60);
+    }
+    EXPECT_EQ(ProgressPassText(ends[2]), "第 2 遍, 还剩 1 分钟");
+}
+
+TEST(RunProgressTexts, PhaseRateAndTimeLeft)
+{
+    const struct {
+        RunProgressState state;
+        const char* pszPhase;
+        const char* pszTimeLeft;
+    } aCases[] = {
+        {{.dwXferSize = 512, .bWrite = true, .nPhaseSeconds = 3, .qwRate = 51300000, .nSecondsLeft = 131},
+         "写入 0.5 KB, 3 秒, 51.3 MB/s", "预计还需 2:11"},
+        {{.dwXferSize = 8388608, .bWrite = false, .qwRate = 12345678901, .nSecondsLeft = 3 * 3600 + 62},
+         "读取 8192.0 KB, 0 秒, 12345.7 MB/s", "预计还需 3:01:02"},
+        {{.dwXferSize = 4096, .nSecondsLeft = 0}, "写入 4.0 KB, 0 秒, 0.0 MB/s", "预计还需 0:00"},
+    };
+    for (const auto& c : aCases) {
+        EXPECT_EQ(ProgressPhaseText(c.state), c.pszPhase);
+        EXPECT_EQ(ProgressTimeLeftText(c.state), c.pszTimeLeft);
+    }
+}
