@@ -27,7 +27,7 @@ void RunUntilDestroyed(CMainFrame* pFrame)
 
 int CQuorvexApp::RunScript(const QString& strName)
 {
-    const QString strPath = ScriptPath(strName, QCoreApplication::applicationDirPath());
+    const QString strPath = ScriptPath(strName, QDir::currentPath(), QCoreApplication::applicationDirPath());
     const std::string strShownPath = QDir::toNativeSeparators(strPath).toStdString();
     InputFile file(SCRIPT_FILE_LIMIT);
     if (!file.Read(QFile::encodeName(strPath).toStdString())) {

@@ -3,9 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString ScriptPath(const QString& strName, const QString& strProgramDir)
+QString ScriptPath(const QString& strName, const QString& strCurrentDir, const QString& strProgramDir)
 {
-    return QDir(strProgramDir).filePath(strName);
+    const QString strHere = QDir(strCurrentDir).filePath(strName);
+    return QFileInfo::exists(strHere) ? strHere : QDir(strProgramDir).filePath(strName);
 }
 
 QStringList ScriptItems(const QString& strScript)

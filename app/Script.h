@@ -3,14 +3,15 @@
 #include <QString>
 #include <QStringList>
 
-// A script is a text of document names, one a line, read from the program's folder.
+// A script is a text of document names, one a line.
 
 // Far beyond any list of documents a person writes; a larger file is refused, never cut.
 constexpr size_t SCRIPT_FILE_LIMIT = 1u << 20;
 
-// The script's file: a relative name is taken from the program's folder, an absolute one as
-// it stands.
-QString ScriptPath(const QString& strName, const QString& strProgramDir);
+// The script's file: an absolute name as it stands; a relative one from the current folder when
+// it is there, as a shell would take it, and otherwise from the program's folder, where scripts
+// always were looked for.
+QString ScriptPath(const QString& strName, const QString& strCurrentDir, const QString& strProgramDir);
 
 // The document names of a script's text, in order, as written. The text ends where its last
 // "bmk" or "tst" ends, in any case. Lines end in CR LF, LF or CR; each line is trimmed of

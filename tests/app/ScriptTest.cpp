@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/Script.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -36,11 +40,23 @@ TEST(Script, TextBecomesTheListOfDocumentNames)
         EXPECT_EQ(ScriptItems(QString::fromUtf8(c.text)), c.items) << c.pszWhat;
 }
 
-TEST(Script, RelativeNamesAreTakenFromTheProgramsFolder)
+TEST(Script, RelativeNamesFromTheCurrentFolderThenTheProgramsFolder)
 {
-    EXPECT_EQ(ScriptPath("nightly", "/opt/quorvex/bin"), "/opt/quorvex/bin/nightly");
-    EXPECT_EQ(ScriptPath("jobs/nightly.txt", "/opt/quorvex/bin"), "/opt/quorvex/bin/jobs/nightly.txt");
-    EXPECT_EQ(ScriptPath("/srv/jobs/nightly", "/opt/quorvex/bin"), "/srv/jobs/nightly");
+    const TempDir here;
+    std::filesystem::create_directory(here.File("jobs"));
+    std::ofstream(here.File("jobs/nightly.txt")) << "a.bmk\n";
+    const QString strHere = QString::fromStdString(here.Path());
+    const struct {
+        const char* pszName;
+        QString strPath;
+    } aCases[] = {
+        {"jobs/nightly.txt", strHere + "/jobs/nightly.txt"},
+        {"nightly", "/opt/quorvex/bin/nightly"},
+        {"jobs/weekly.txt", "/opt/quorvex/bin/jobs/weekly.txt"},
+        {"/srv/jobs/nightly", "/srv/jobs/nightly"},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(ScriptPath(c.pszName, strHere, "/opt/quorvex/bin"), c.strPath) << c.pszName;
 }
 
 TEST(Script, LogIsNamedAfterTheScriptsFileName)

@@ -572,4 +572,35 @@ TEST(BatchRun, RunOptionRunsAndSavesEachDocumentAndPrintsTheirResultsAsJson)
     ExpectNoTestFileLeft(ws);
 }
 
+// ./run from the documents' folder: names relative to that folder, as a shell user means them.
+BatchWorkspace& g_runScriptHere = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("quick.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("nightly.txt", "quick.bmk\n");
+    ws.SetProgram(QStringLiteral(QUORVEX_RUN));
+    return QStringList{"nightly.txt"};
+});
+
+TEST(EntryPoint, RunStartsARelativeScriptInTheCallersFolder)
+{
+    BatchWorkspace& ws = g_runScriptHere;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    ExpectRated(ws, "quick.bmk");
+    EXPECT_EQ(ReadLog(ws.Path("nightly.log")), (std::vector<LogEntry>{{"quick.bmk", DONE}}));
+}
+
+BatchWorkspace& g_runPrintHere = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("quick.bmk", BatchWorkspace::ShortRecord());
+    ws.SetProgram(QStringLiteral(QUORVEX_RUN));
+    return QStringList{"/p", "quick.bmk"};
+});
+
+TEST(EntryPoint, RunOpensARelativeDocumentInTheCallersFolder)
+{
+    BatchWorkspace& ws = g_runPrintHere;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    EXPECT_TRUE(std::filesystem::exists(ws.Path("quick.pdf")));
+}
+
 } // namespace

@@ -102,6 +102,8 @@ void BatchWorkspace::Start(const QStringList& arguments)
     env.insert("XDG_DATA_HOME", QString::fromStdString(Path("data")));
     env.remove("QUORVEX_RESULTS_DB");
     env.insert("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1");
+    // ./run starts the program of the build tree under test, not a release build of its own.
+    env.insert("QUORVEX_BUILD_DIR", QFileInfo(ProgramDir()).path());
     for (const auto& [strName, strValue] : m_environment) {
         if (strValue.isEmpty())
             env.remove(strName);
@@ -113,7 +115,7 @@ void BatchWorkspace::Start(const QStringList& arguments)
     m_pProcess->setProcessEnvironment(env);
     m_pProcess->setWorkingDirectory(QString::fromStdString(m_dir.Path()));
     m_pProcess->setProcessChannelMode(QProcess::SeparateChannels);
-    m_pProcess->start(QStringLiteral(QUORVEX_BINARY), arguments);
+    m_pProcess->start(m_strProgram, arguments);
     m_deadline.setRemainingTime(DEADLINE_MS);
 }
 

@@ -44,6 +44,8 @@ public:
     // The folder the program looks in, as the program itself sees it.
     static QString ProgramDir();
 
+    // What Start runs, in the workspace's folder: the built program unless told otherwise.
+    void SetProgram(const QString& strProgram) { m_strProgram = strProgram; }
     // Starts the program; Wait() blocks until it ends, or kills it a minute after its start.
     void Start(const QStringList& arguments);
     void Wait();
@@ -59,6 +61,7 @@ private:
     TempDir m_dir;
     std::string m_strDrives;
     std::map<QString, QString> m_environment;
+    QString m_strProgram = QStringLiteral(QUORVEX_BINARY);
     std::unique_ptr<QProcess> m_pProcess;
     QDeadlineTimer m_deadline;
     int m_nExitCode = -1;
