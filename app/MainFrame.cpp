@@ -75,6 +75,7 @@ CMainFrame::CMainFrame(CRecentFileList& recentFiles, QWidget* pParent)
     setCentralWidget(pScrollArea);
     m_pDocument->SetFormTextSource(m_pView);
     m_pView->SetCommandTarget(this);
+    m_pView->AddProgressSink(this);
     m_pDocuments = std::make_unique<CDocumentManager>(*m_pDocument, *m_pView, m_recentFiles, *this,
                                                       [this] { OnUpdateFrameTitle(); });
 
@@ -191,6 +192,13 @@ void CMainFrame::CreateStatusBar()
         m_apLockPanes[i] = pPane;
     }
 }
+
+void CMainFrame::ShowProgress(const RunProgressState& state)
+{
+    m_wndStatusBar->showMessage(QString::fromStdString(ProgressLine(state)));
+}
+
+void CMainFrame::EndProgress() { m_wndStatusBar->clearMessage(); }
 
 void CMainFrame::OnRecentFilesChanged()
 {

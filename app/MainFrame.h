@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/RunProgress.h"
 #include "view/BenchView.h"
 
 class CBenchDoc;
@@ -21,14 +22,17 @@ class QToolBar;
 
 // The program's one top-level window: menu 128, tool bar, status bar and the form view,
 // which sits in a scroll area so that a frame smaller than the form scrolls. It owns the
-// document and the view, and every command arrives at OnCommand.
-class CMainFrame : public QMainWindow, public CommandTarget {
+// document and the view, and every command arrives at OnCommand. Its status bar shows a run's
+// progress in one line.
+class CMainFrame : public QMainWindow, public CommandTarget, public RunProgressSink {
     Q_OBJECT
 public:
     explicit CMainFrame(CRecentFileList& recentFiles, QWidget* pParent = nullptr);
     ~CMainFrame() override;
 
     void OnCommand(int nID) override;
+    void ShowProgress(const RunProgressState& state) override;
+    void EndProgress() override;
 
     CBenchDoc* GetDocument() const { return m_pDocument.get(); }
     CBenchView* GetView() const { return m_pView; }

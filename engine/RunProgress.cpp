@@ -129,3 +129,23 @@ std::string ProgressLine(const RunProgressState& state)
 {
     return ProgressPhaseText(state) + " | " + ProgressPassText(state) + " | " + ProgressTimeLeftText(state);
 }
+
+std::string RunSummaryText(const BenchRecord& record)
+{
+    uint32_t adwBest[2] = {};
+    bool abMeasured[2] = {};
+    for (int i = 0; i < std::min<int>(record.m_wRateCount, MAX_RATES); ++i) {
+        adwBest[i % 2] = std::max(adwBest[i % 2], record.m_dwRate[i]);
+        abMeasured[i % 2] = true;
+    }
+    char szSizes[64];
+    std::snprintf(szSizes, sizeof szSizes, "%.1f-%.1f KB", record.m_wXferFrom / 2.0, record.m_wXferTo / 2.0);
+    std::string strText = szSizes;
+    for (int i = 0; i < 2; ++i) {
+        char szRate[48] = "未测";
+        if (abMeasured[i])
+            std::snprintf(szRate, sizeof szRate, "%.1f MB/s", adwBest[i] / 1e6);
+        strText += std::string(i == 0 ? ", 写入 " : ", 读取 ") + szRate;
+    }
+    return strText;
+}

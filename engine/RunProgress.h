@@ -22,6 +22,14 @@ struct RunProgressState {
     bool operator==(const RunProgressState&) const = default;
 };
 
+// Where a run's progress is shown besides the stop dialog: the frame's status bar, a terminal.
+class RunProgressSink {
+public:
+    virtual ~RunProgressSink() = default;
+    virtual void ShowProgress(const RunProgressState& state) = 0;
+    virtual void EndProgress() = 0;   // the run is over
+};
+
 // Follows a run from its phase starts and ends and estimates the rest. Times are milliseconds of
 // the run's own clock; the bytes of a phase under way come from the caller, so nothing is counted
 // per transfer.
@@ -55,3 +63,6 @@ std::string ProgressPassText(const RunProgressState& state);
 std::string ProgressTimeLeftText(const RunProgressState& state);
 // The three in one line, for the status bar and a terminal.
 std::string ProgressLine(const RunProgressState& state);
+// "4.0-64.0 KB, 写入 51.3 MB/s, 读取 60.2 MB/s": a record's sizes and best rates; "未测" (not
+// measured) for a rate that the record does not hold.
+std::string RunSummaryText(const BenchRecord& record);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/BenchDoc.h"
 #include "engine/BenchRun.h"
@@ -20,6 +21,8 @@ class CDetailsDlg;
 class CTestFile;
 class Clock;
 class QtEventPump;
+class RunProgressSink;
+struct RunProgressState;
 
 // Chart geometry in window coordinates of the view; arithmetic on it wraps modulo 2^16.
 struct CHART_LAYOUT {
@@ -111,6 +114,8 @@ public:
     bool OnBatchSaved(bool bSaved);
     // The program's command-line text (UTF-8), which names a batch run's log.
     void SetCommandLine(const std::string& strCommandLine) { m_strCommandLine = strCommandLine; }
+    // Shown the run's progress beside the stop dialog (not owned; each must outlive the view's runs).
+    void AddProgressSink(RunProgressSink* pSink) { m_aProgressSinks.push_back(pSink); }
     // Seams for tests: the clock that the run and the log read (not owned; nullptr: the wall
     // clock), and the drive's sector-size lookup (an empty one restores it).
     void SetClock(Clock* pClock);
@@ -188,6 +193,8 @@ private:
     // Keeps the finished run in the results history; a run that cannot be kept is told once.
     void RecordRun();
     std::string m_strCommandLine;
+    void ShowProgress(const RunProgressState& state);
+    std::vector<RunProgressSink*> m_aProgressSinks;
     std::unique_ptr<CBenchRun> m_pRun;         // the timed run
     std::unique_ptr<QtEventPump> m_pPump;      // keeps the window alive during a run
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes

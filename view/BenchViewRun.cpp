@@ -5,6 +5,7 @@
 
 #include "engine/BenchRun.h"
 #include "engine/Globals.h"
+#include "engine/RunProgress.h"
 #include "engine/TestFile.h"
 #include "errors/ErrorDlg.h"
 #include "errors/LogFile.h"
@@ -58,6 +59,7 @@ public:
         m_view.PostCommand(ID_FILE_SAVE);
         m_view.PostCommand(ID_APP_EXIT);
     }
+    void ShowProgress(const RunProgressState& state) override { m_view.ShowProgress(state); }
 
 private:
     CBenchView& m_view;
@@ -80,7 +82,11 @@ void CBenchView::OnStart()
     // A Start while the stop dialog is up is the one it posted: the timed run, inside its loop.
     if (m_pStopDlg) {
         m_pPump->ShowBusyCursor();
+        m_pPump->SetLookHook([this, &host] { m_pRun->ShowProgressNow(host, *m_pTestFile); });
         m_pRun->Execute(host, *m_pTestFile, *m_pDocument);
+        m_pPump->SetLookHook({});
+        for (RunProgressSink* pSink : m_aProgressSinks)
+            pSink->EndProgress();
         return;
     }
 
@@ -164,6 +170,14 @@ void CBenchView::RecordRun()
         WriteLogMessage(strText.c_str());
     else
         Messages().Show(strText, MessageIcon::Information);
+}
+
+void CBenchView::ShowProgress(const RunProgressState& state)
+{
+    if (m_pStopDlg)
+        m_pStopDlg->ShowProgress(state);
+    for (RunProgressSink* pSink : m_aProgressSinks)
+        pSink->ShowProgress(state);
 }
 
 void CBenchView::SetClock(Clock* pClock) { m_pRun->SetClock(pClock); }

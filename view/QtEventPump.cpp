@@ -12,6 +12,7 @@ constexpr int64_t LOOK_INTERVAL_NS = 1000000;
 constexpr int64_t CLOCK_READINGS_PER_INTERVAL = 4;
 // Bounds the delay after calls turn slow all at once: at most this many of them pass unlooked.
 constexpr int64_t MAX_CLOCK_STRIDE = 4;
+constexpr int64_t HOOK_INTERVAL_NS = 250000000;
 
 // The coarse clock is read from memory shared with the kernel, without a system call or the TSC.
 int64_t CoarseNowNs()
@@ -42,6 +43,10 @@ void QtEventPump::Pump(bool bDispatch)
     m_nCallsSinceLook = 0;
     m_nLastLookNs = nNow;
     QCoreApplication::processEvents();
+    if (m_LookHook && nNow - m_nLastHookNs >= HOOK_INTERVAL_NS) {
+        m_nLastHookNs = nNow;
+        m_LookHook();
+    }
 }
 
 void QtEventPump::ShowBusyCursor()
@@ -53,6 +58,7 @@ void QtEventPump::ShowBusyCursor()
     // A new busy stretch: its calls may be far slower than the last one's, so the clock is read at once.
     m_nClockStride = m_nCallsToClock = 1;
     m_nCallsSinceLook = 0;
+    m_nLastHookNs = CoarseNowNs();
 }
 
 void QtEventPump::RestoreCursor()

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/EventPump.h"
 
@@ -18,6 +19,10 @@ public:
     void ShowBusyCursor();
     // Takes the busy cursor away again, if it is shown.
     void RestoreCursor();
+    // Called at a look at the queue when a quarter of a second has passed since the last call or
+    // since the busy stretch began: the run's progress rides on looks that happen anyway.
+    // Empty: none.
+    void SetLookHook(std::function<void()> hook) { m_LookHook = std::move(hook); }
 
 private:
     int64_t m_nLastLookNs = 0;
@@ -25,4 +30,6 @@ private:
     int m_nClockStride = 1;      // calls from one clock reading to the next
     int m_nCallsToClock = 1;     // calls left until the next clock reading
     bool m_bBusyCursor = false;
+    std::function<void()> m_LookHook;
+    int64_t m_nLastHookNs = 0;
 };

@@ -54,6 +54,10 @@ constexpr int IDC_READ_UNIT = 1403;
 
 // Dialog controls.
 constexpr int IDC_SCALE_LIST = 1066;
+// 1067 and 1068 belong to the comparison-error dialog.
+constexpr int IDC_PROGRESS_PHASE = 1069;   // the stop dialog's progress
+constexpr int IDC_PROGRESS_BAR = 1070;
+constexpr int IDC_PROGRESS_LEFT = 1071;
 
 // Commands.
 constexpr int ID_SCALE_FACTOR = 32773;

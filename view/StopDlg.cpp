@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <qdrawutil.h>
 
 #include "engine/Globals.h"
 #include "errors/FormBuilder.h"
+#include "engine/RunProgress.h"
 #include "view/BenchView.h"
 #include "view/Resource.h"
 
@@ -17,12 +19,31 @@ CStopDlg::CStopDlg(CBenchView* pView) : QDialog(nullptr, Qt::Dialog | Qt::Framel
     const QFont font = FormBuilder::DialogFont();
     setFont(font);
     const FormBuilder form(font);
-    setFixedSize(form.MapX(133), form.MapY(35));
+    setFixedSize(form.MapX(133), form.MapY(72));
     form.Place(new QLabel(tr("Benchmark 正在处理.  请稍候...."), this), 4, 3, 126, 8);
     m_pCancel = form.Place(new QPushButton(tr("取消"), this), 41, 17, 50, 14);
     m_pCancel->setObjectName(QString::number(IDCANCEL));
     m_pCancel->setDefault(true);
     connect(m_pCancel, &QPushButton::clicked, this, &CStopDlg::OnCancel);
+
+    m_pPhase = form.Place(new QLabel(this), 4, 36, 126, 8);
+    m_pBar = form.Place(new QProgressBar(this), 4, 46, 126, 10);
+    m_pBar->setRange(0, 0);   // busy until the first phase says how far it is
+    m_pBar->setFormat(QString());
+    m_pTimeLeft = form.Place(new QLabel(this), 4, 59, 126, 8);
+    for (auto [pWidget, nID] : {std::pair<QWidget*, int>{m_pPhase, IDC_PROGRESS_PHASE}, {m_pBar, IDC_PROGRESS_BAR},
+                                {m_pTimeLeft, IDC_PROGRESS_LEFT}})
+        pWidget->setObjectName(QString::number(nID));
+}
+
+void CStopDlg::ShowProgress(const RunProgressState& state)
+{
+    m_pPhase->setText(QString::fromStdString(ProgressPhaseText(state)));
+    m_pBar->setRange(0, state.nBarMaximum);
+    m_pBar->setValue(state.nBarValue);
+    // The bar's text is its own, not a percentage.
+    m_pBar->setFormat(QString::fromStdString(ProgressPassText(state)));
+    m_pTimeLeft->setText(QString::fromStdString(ProgressTimeLeftText(state)));
 }
 
 void CStopDlg::OnCancel()

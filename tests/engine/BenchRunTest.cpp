@@ -517,3 +517,16 @@ TEST(RunProgressTexts, PhaseRateAndTimeLeft)
         EXPECT_EQ(ProgressTimeLeftText(c.state), c.pszTimeLeft);
     }
 }
+
+TEST(RunProgressTexts, SummaryOfARecord)
+{
+    BenchRecord record;
+    record.m_wXferFrom = 8;
+    record.m_wXferTo = 128;
+    record.m_wRateCount = 5;   // stopped during the third size's read
+    const uint32_t adwRates[] = {51300000, 60200000, 70000000, 50000000, 90000000};
+    std::copy(std::begin(adwRates), std::end(adwRates), record.m_dwRate);
+    EXPECT_EQ(RunSummaryText(record), "4.0-64.0 KB, 写入 90.0 MB/s, 读取 60.2 MB/s");
+    record.m_wRateCount = 1;
+    EXPECT_EQ(RunSummaryText(record), "4.0-64.0 KB, 写入 51.3 MB/s, 读取 未测");
+}

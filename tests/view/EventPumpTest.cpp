@@ -94,4 +94,18 @@ TEST_F(EventPumpTest, WithoutDispatchNothingRuns)
     EXPECT_TRUE(bRan);
 }
 
+// The run's progress rides on the looks: at most four a second, the first a quarter second in.
+TEST_F(EventPumpTest, LookHookRunsAtMostFourTimesASecond)
+{
+    int nCalls = 0;
+    m_Pump.SetLookHook([&nCalls] { ++nCalls; });
+    m_Pump.ShowBusyCursor();
+    PumpQuickly(m_Pump, 200ms);
+    EXPECT_EQ(nCalls, 0);
+    PumpQuickly(m_Pump, 900ms);
+    EXPECT_LE(nCalls, 4);
+    EXPECT_GE(nCalls, 2);
+    m_Pump.SetLookHook({});
+}
+
 } // namespace

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -16,6 +18,7 @@
 
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
+#include "engine/RunProgress.h"
 #include "errors/ErrorDlg.h"
 #include "errors/LogFile.h"
 #include "platform/Drives.h"
@@ -111,6 +114,43 @@ protected:
     CommandRecorder m_commands;
     std::unique_ptr<CBenchView> m_pView;
 };
+
+class ProgressRecorder : public RunProgressSink {
+public:
+    void ShowProgress(const RunProgressState& state) override { m_aStates.push_back(state); }
+    void EndProgress() override { ++m_nEnds; }
+    std::vector<RunProgressState> m_aStates;
+    int m_nEnds = 0;
+};
+
+// Below its text and Cancel the dialog shows the phase, the phases done and the time left; the
+// frame's status bar and a terminal are told the same.
+TEST_F(RunTest, StopDialogShowsWhereTheRunStands)
+{
+    ShowDocument();
+    ProgressRecorder sink;
+    m_pView->AddProgressSink(&sink);
+    QStringList shown;
+    m_clock.m_onRead = [&](int nRead) {
+        // The first reading of the read phase: the write phase has just ended.
+        if (nRead == FIRST_READ_PHASE_READ) {
+            CStopDlg* pDlg = ShownStopDialog();
+            ASSERT_NE(pDlg, nullptr);
+            const auto* pBar = pDlg->findChild<QProgressBar*>(QString::number(IDC_PROGRESS_BAR));
+            shown << pDlg->findChild<QLabel*>(QString::number(IDC_PROGRESS_PHASE))->text() << pBar->text()
+                  << QString::number(pBar->value()) + "/" + QString::number(pBar->maximum())
+                  << pDlg->findChild<QLabel*>(QString::number(IDC_PROGRESS_LEFT))->text();
+        }
+    };
+    Start();
+
+    EXPECT_EQ(shown, (QStringList{"写入 4.0 KB, 5 秒, 0.1 MB/s", "阶段 1/10", "1/10", "预计还需 0:54"}));
+    // A start and an end for each of the ten phases, then the end of the run.
+    ASSERT_EQ(sink.m_aStates.size(), 20u);
+    EXPECT_EQ(sink.m_aStates.back().nPhasesDone, 10);
+    EXPECT_EQ(sink.m_aStates.back().nSecondsLeft, 0);
+    EXPECT_EQ(sink.m_nEnds, 1);
+}
 
 TEST_F(RunTest, FourToSixtyFourKilobytesFillRowsZeroToFour)
 {
