@@ -43,9 +43,13 @@ struct Options {
     QCommandLineOption json{QStringLiteral("json"),
                             QStringLiteral("With --run: print the results as JSON to standard output at the end.")};
 
+    QCommandLineOption unattended{QStringLiteral("unattended"),
+                                  QStringLiteral("Never wait for a click: every message goes to standard error and, "
+                                                 "in a script, to the item's log too, even with a display.")};
+
     QList<QCommandLineOption> All() const
     {
-        return {help, version, print, compare, exportFormat, output, run, json, language};
+        return {help, version, print, compare, exportFormat, output, run, json, language, unattended};
     }
 };
 
@@ -143,7 +147,9 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
 {
     CCommandLineInfo info;
     const QStringList params = arguments.mid(1);
-    info.m_strCommandLine = params.join(QLatin1Char(' '));
+    QStringList logged = params;
+    logged.removeAll(QStringLiteral("--unattended"));
+    info.m_strCommandLine = logged.join(QLatin1Char(' '));
 
     const Options options;
     const QStringList valueTaking = ValueTakingSpellings(options);
@@ -186,6 +192,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
         return info;
     }
     info.m_strFileName = parser.positionalArguments().value(0);
+    info.m_bUnattended = parser.isSet(options.unattended);
     bPrint = bPrint || parser.isSet(options.print);
     if (info.m_nTask == CCommandLineInfo::Task::Shell)
         ReadTaskOptions(parser, options, bPrint, info);

@@ -15,10 +15,14 @@ struct CCommandLineInfo {
 
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
     QString m_strFileName;
-    // Everything after the program's name, as the program received it.
+    // Everything after the program's name, as the program received it, less --unattended: a
+    // script's log keeps its name whether or not someone watches.
     QString m_strCommandLine;
     // --language: "zh", "en" or a locale name of either; empty when not given.
     QString m_strLanguage;
+
+    // --unattended: no message box waits for a click, even with a display.
+    bool m_bUnattended = false;
 
     Task m_nTask = Task::Shell;
     // Usage: what is wrong with the command line, one line.

@@ -32,11 +32,15 @@ CMainFrame* CQuorvexApp::GetMainFrame() const { return m_pMainWnd; }
 
 int CQuorvexApp::Run(const QStringList& arguments)
 {
-    // On the offscreen platform nobody can answer a dialog: texts go to standard error.
-    const bool bHeadless = QGuiApplication::platformName() == QLatin1String("offscreen");
-    if (bHeadless)
+    // Without a display nobody can answer a dialog: texts go to standard error.
+    const bool bHeadless = !HasDisplay();
+    m_bUnattended = ParseCommandLine(arguments).m_bUnattended;
+    m_bNobodyWatches = bHeadless || m_bUnattended;
+    if (m_bNobodyWatches)
         SetDocumentPrompts(&m_headlessPrompts);
-    else
+    if (m_bUnattended)
+        SetMessageService(&m_unattendedMessages);
+    else if (!bHeadless)
         SetMessageService(&m_messageBoxes);
     QApplication::setWindowIcon(AppIcon());
     // Ties the window to the installed desktop entry and its icon.
@@ -175,6 +179,8 @@ CMainFrame* CQuorvexApp::CreateMainFrame()
     pFrame->setAttribute(Qt::WA_DeleteOnClose);
     return pFrame;
 }
+
+bool CQuorvexApp::HasDisplay() const { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
 
 bool CQuorvexApp::AllocRequestBuffer() { return ::AllocRequestBuffer(); }
 

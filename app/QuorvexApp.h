@@ -8,6 +8,7 @@
 #include "app/DocumentPrompts.h"
 #include "app/QtMessageService.h"
 #include "app/RecentFileList.h"
+#include "app/UnattendedMessages.h"
 
 class CMainFrame;
 
@@ -60,6 +61,8 @@ public:
     CRecentFileList& RecentFiles() { return m_recentFiles; }
 
 protected:
+    // Whether a person's screen is there to show message boxes on; tests stand one in.
+    virtual bool HasDisplay() const;
     // The adapters' resources for the program's lifetime; tests make them fail.
     virtual bool AllocRequestBuffer();
     virtual void FreeAdapters();
@@ -73,4 +76,8 @@ private:
     int m_nExitCode = 0;
     QtMessageService m_messageBoxes;
     HeadlessPrompts m_headlessPrompts;
+    StderrMessageService m_stderrMessages;
+    CUnattendedMessages m_unattendedMessages{m_stderrMessages};
+    bool m_bUnattended = false;
+    bool m_bNobodyWatches = false;   // headless or unattended: progress and messages on standard error
 };

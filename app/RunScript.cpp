@@ -3,11 +3,17 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
 
+#include "app/ConsoleProgress.h"
 #include "app/MainFrame.h"
 #include "app/QuorvexApp.h"
 #include "app/Script.h"
+#include "document/BenchDoc.h"
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
 #include "engine/Globals.h"
+#include "errors/LogFile.h"
 #include "platform/InputFile.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
@@ -21,6 +27,31 @@ void RunUntilDestroyed(CMainFrame* pFrame)
     QEventLoop loop;
     QObject::connect(pFrame, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// The sizes and best rates of the document as its run saved it; nothing when it cannot be read.
+std::optional<std::string> SavedSummary(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::string bytes = file.readAll().toStdString();
+    BenchRecord record;
+    try {
+        ByteReader reader(bytes, QFile::encodeName(strPath).toStdString());
+        ReadBenchRecord(record, reader);
+    } catch (const ArchiveError&) {
+        return std::nullopt;
+    }
+    return RunSummaryText(record);
+}
+
+// The log that the item's run writes to, as its view names it.
+std::string ItemLogPath(const QString& strItem)
+{
+    CBenchDoc doc;
+    doc.SetPathName(QFile::encodeName(QFileInfo(strItem).absoluteFilePath()).toStdString());
+    return LogFilePath(doc, true, g_strCommandLine);
 }
 
 } // namespace
@@ -53,27 +84,46 @@ int CQuorvexApp::RunScript(const QString& strName)
 
 QStringList CQuorvexApp::RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem)
 {
+    // With nobody at a window, standard error shows how far the items are.
+    MessageService& messages = Messages();
+    std::optional<CConsoleProgress> console;
+    if (m_bNobodyWatches) {
+        console.emplace(stderr, messages);
+        SetMessageService(&*console);
+    }
+
     QStringList ran;
-    for (const QString& strItem : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString& strItem = items[i];
+        if (beforeItem)
+            beforeItem(strItem);
+        if (m_bUnattended)
+            m_unattendedMessages.SetItemLog(ItemLogPath(strItem), QFileInfo(strItem).fileName().toStdString());
+        if (console)
+            console->BeginItem(int(i + 1), int(items.size()), strItem.toStdString());
         if (g_bPrintCommand) {
             if (PrintDocument(strItem))
                 ran.append(strItem);
             continue;
         }
-        if (beforeItem)
-            beforeItem(strItem);
         CMainFrame* pFrame = OpenDocumentFile(strItem);
         if (!pFrame)
             continue;
+        if (console)
+            pFrame->GetView()->AddProgressSink(&*console);
         // A missing drive closes the frame without a run, so without this signal.
         bool bRan = false;
         QObject::connect(pFrame, &CMainFrame::ItemEnded, [&bRan](bool b) { bRan = b; });
         RunUntilDestroyed(pFrame);
         if (bRan)
             ran.append(strItem);
+        if (const std::optional<std::string> strSummary = bRan && console ? SavedSummary(strItem) : std::nullopt)
+            console->FinishItem(*strSummary);
         // Cancel ends the script with the item in which it was pressed.
         if (g_bStopRequested)
             break;
     }
+    m_unattendedMessages.SetItemLog({}, {});
+    SetMessageService(&messages);
     return ran;
 }

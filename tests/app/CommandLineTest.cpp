@@ -108,6 +108,26 @@ TEST(CommandLine, ExportAndRunTakeTheirDocumentsAndOptions)
     EXPECT_TRUE(run.m_strOutput.isEmpty());
 }
 
+// The switch changes where messages go, not what the script's log is named after.
+TEST(CommandLine, UnattendedIsASwitchLeftOutOfTheLoggedText)
+{
+    const struct {
+        QStringList params;
+        bool bUnattended;
+        const char* pszLogged;
+    } cases[] = {
+        {{"--unattended", "nightly.txt"}, true, "nightly.txt"},
+        {{"/p", "--unattended", "nightly.txt"}, true, "/p nightly.txt"},
+        {{"nightly.txt"}, false, "nightly.txt"},
+    };
+    for (const auto& c : cases) {
+        const CCommandLineInfo info = ParseCommandLine(QStringList{"quorvex"} + c.params);
+        EXPECT_EQ(info.m_bUnattended, c.bUnattended) << c.params.join(' ').toStdString();
+        EXPECT_EQ(info.m_strCommandLine, c.pszLogged);
+        EXPECT_EQ(info.m_strFileName, "nightly.txt");
+    }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndTheExitStatuses)
 {
     const QString strHelp = CommandLineHelp("quorvex");

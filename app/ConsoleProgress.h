@@ -1,0 +1,37 @@
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "engine/RunProgress.h"
+#include "platform/MessageService.h"
+
+// A script's progress on standard error, for when nobody watches a window. On a terminal one
+// status line (item k of n, the phase, its rate, the time left) is rewritten in place at most
+// once a second; elsewhere nothing is rewritten. Either way each item that ran ends with one
+// plain line. Messages pass through to the next service, after the status line is cleared.
+class CConsoleProgress : public RunProgressSink, public MessageService {
+public:
+    CConsoleProgress(std::FILE* pOut, MessageService& next);
+
+    void BeginItem(int nItem, int nItems, const std::string& strName);
+    // "quick.bmk: 4.0-64.0 KB, 写入 51.3 MB/s, 读取 60.2 MB/s".
+    void FinishItem(const std::string& strSummary);
+
+    void ShowProgress(const RunProgressState& state) override;
+    void EndProgress() override {}
+    void Show(std::string_view text, MessageIcon icon) override;
+
+    bool IsTerminal() const { return m_bTerminal; }
+
+private:
+    void ClearStatus();
+
+    std::FILE* m_pOut;
+    MessageService& m_next;
+    bool m_bTerminal;
+    std::string m_strItem;     // "[2/3] quick.bmk"
+    std::string m_strName;
+    bool m_bStatusShown = false;
+    std::chrono::steady_clock::time_point m_tLastStatus{};
+};
