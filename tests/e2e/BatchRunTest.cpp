@@ -106,6 +106,14 @@ TEST(BatchRun, ThreeDocumentsRunInOrderEachSavedWithItsRates)
     EXPECT_LT(saved("one.bmk"), saved("two.bmk"));
     EXPECT_LT(saved("two.bmk"), saved("three.bmk"));
     ExpectNoTestFileLeft(ws);
+    // Standard error is no terminal here: one plain line per item, nothing rewritten, nothing more.
+    const QRegularExpression itemLine(
+        QStringLiteral("^(one|two|three)\\.bmk: 64\\.0-64\\.0 KB, 写入 \\d+\\.\\d MB/s, 读取 \\d+\\.\\d MB/s$"));
+    const QStringList lines = ws.Errors().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << ws.Errors().toStdString();
+    for (const QString& strLine : lines)
+        EXPECT_TRUE(itemLine.match(strLine).hasMatch()) << strLine.toStdString();
+    EXPECT_FALSE(ws.Errors().contains('\r'));
     // Recorded in the history, with nothing left waiting.
     EXPECT_TRUE(std::filesystem::exists(ws.Path("data/quorvex/history.sqlite")));
     EXPECT_FALSE(std::filesystem::exists(ws.Path("data/quorvex/history.sqlite.queue")));
@@ -570,6 +578,38 @@ TEST(BatchRun, RunOptionRunsAndSavesEachDocumentAndPrintsTheirResultsAsJson)
         EXPECT_EQ(ReadLog(ws.Path(strName.substr(0, 1) + ".log")), (std::vector<LogEntry>{{strName, DONE}}));
     }
     ExpectNoTestFileLeft(ws);
+}
+
+BatchWorkspace& g_onATerminal = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("one.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteDocument("two.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("run.txt", "one.bmk\ntwo.bmk\n");
+    ws.ErrorsToTerminal();
+    return QStringList{ws.ScriptArgument("run.txt")};
+});
+
+// On a terminal the status line is rewritten in place, at most once a second, and each item
+// still ends with its plain line; the log holds none of it.
+TEST(BatchRun, OnATerminalOneStatusLineIsRewrittenInPlace)
+{
+    BatchWorkspace& ws = g_onATerminal;
+    ws.Wait();
+    const qint64 nSeconds = ws.RunMillis() / 1000 + 1;
+    ExpectFinished(ws, 0);
+    const QString strTerminal = QString::fromUtf8(ws.Terminal());
+    // Each rewrite goes back to the line's start and clears what a longer old text left.
+    const QRegularExpression status(QStringLiteral("\r\\[(\\d)/2\\] (one|two)\\.bmk: (写入|读取) 64\\.0 KB, \\d+ 秒, "
+                                                   "\\d+\\.\\d MB/s \\| 阶段 \\d/2 \\| 预计还需 \\d+:\\d\\d\\x1b\\[K"));
+    qsizetype nRewrites = 0;
+    for (auto it = status.globalMatch(strTerminal); it.hasNext(); it.next())
+        ++nRewrites;
+    EXPECT_GE(nRewrites, 4) << strTerminal.toStdString();
+    // Every item of this program's scripts starts with one, at most one a second after that.
+    EXPECT_LE(nRewrites, nSeconds + 2) << strTerminal.toStdString();
+    EXPECT_TRUE(strTerminal.contains(QRegularExpression(QStringLiteral("\r\\x1b\\[Kone\\.bmk: 64\\.0-64\\.0 KB, 写入 "))))
+        << strTerminal.toStdString();
+    EXPECT_TRUE(strTerminal.contains("[2/2] two.bmk: ")) << strTerminal.toStdString();
+    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"one.bmk", DONE}, {"two.bmk", DONE}}));
 }
 
 // ./run from the documents' folder: names relative to that folder, as a shell user means them.

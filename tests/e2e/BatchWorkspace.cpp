@@ -8,8 +8,13 @@
 #include <QStringDecoder>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <ostream>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
@@ -115,19 +120,44 @@ void BatchWorkspace::Start(const QStringList& arguments)
     m_pProcess->setProcessEnvironment(env);
     m_pProcess->setWorkingDirectory(QString::fromStdString(m_dir.Path()));
     m_pProcess->setProcessChannelMode(QProcess::SeparateChannels);
+    int nSlave = -1;
+    if (m_bTerminal) {
+        if (openpty(&m_nTerminal, &nSlave, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        m_pProcess->setChildProcessModifier([nSlave] { dup2(nSlave, STDERR_FILENO); });
+    }
     m_pProcess->start(m_strProgram, arguments);
+    if (nSlave >= 0)
+        close(nSlave);
     m_deadline.setRemainingTime(DEADLINE_MS);
+    m_started.start();
 }
 
 void BatchWorkspace::Wait()
 {
     if (!m_pProcess)
         return;
+    // The terminal is read while the program runs, so that it never fills and blocks it.
+    while (m_nTerminal >= 0 && !m_deadline.hasExpired()) {
+        pollfd pfd{m_nTerminal, POLLIN, 0};
+        if (poll(&pfd, 1, 100) <= 0)
+            continue;
+        char buf[4096];
+        const ssize_t n = read(m_nTerminal, buf, sizeof buf);
+        if (n <= 0)   // EIO: every holder of the other side has closed it
+            break;
+        m_terminal.append(buf, n);
+    }
+    if (m_nTerminal >= 0) {
+        close(m_nTerminal);
+        m_nTerminal = -1;
+    }
     if (!m_pProcess->waitForFinished(std::max<qint64>(m_deadline.remainingTime(), 1))) {
         m_bTimedOut = true;
         m_pProcess->kill();
         m_pProcess->waitForFinished();
     }
+    m_nRunMillis = m_started.elapsed();
     m_nExitCode = m_pProcess->exitStatus() == QProcess::NormalExit ? m_pProcess->exitCode() : -1;
     m_strErrors = QString::fromUtf8(m_pProcess->readAllStandardError());
     m_output = m_pProcess->readAllStandardOutput();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <functional>
@@ -46,14 +47,20 @@ public:
 
     // What Start runs, in the workspace's folder: the built program unless told otherwise.
     void SetProgram(const QString& strProgram) { m_strProgram = strProgram; }
+    // Standard error of the next Start goes to a pseudo-terminal, as in a person's shell.
+    void ErrorsToTerminal() { m_bTerminal = true; }
     // Starts the program; Wait() blocks until it ends, or kills it a minute after its start.
     void Start(const QStringList& arguments);
     void Wait();
     int ExitCode() const { return m_nExitCode; }
     qint64 ProcessId() const { return m_pProcess ? m_pProcess->processId() : 0; }
     bool TimedOut() const { return m_bTimedOut; }
+    // How long the program ran, from Start to its end.
+    qint64 RunMillis() const { return m_nRunMillis; }
     // Standard error as text (messages and the program's diagnostics).
     const QString& Errors() const { return m_strErrors; }
+    // What the program wrote to the pseudo-terminal.
+    const QByteArray& Terminal() const { return m_terminal; }
     // Standard output as the program wrote it.
     const QByteArray& Output() const { return m_output; }
 
@@ -66,8 +73,13 @@ private:
     QDeadlineTimer m_deadline;
     int m_nExitCode = -1;
     bool m_bTimedOut = false;
+    QElapsedTimer m_started;
+    qint64 m_nRunMillis = 0;
     QString m_strErrors;
     QByteArray m_output;
+    bool m_bTerminal = false;
+    int m_nTerminal = -1;   // the pseudo-terminal's master side
+    QByteArray m_terminal;
 };
 
 // What tests/e2e/check_export.py finds in exported files (the schema comes first): empty when
