@@ -75,7 +75,7 @@ bool CTestFile::Open(const char* pszPath, uint32_t dwTotalLength, uint32_t dwBuf
 
     const int fd = OpenTestFile(pszPath, bUnbuffered, bWriteThrough);
     if (fd < 0)
-        return FailOpen(OpenFailure::File);
+        return FailOpen(OpenFailure::File, pszPath, -fd);
     m_hFile = fd;
 
     if (bOverlapped) {
@@ -90,13 +90,19 @@ bool CTestFile::Open(const char* pszPath, uint32_t dwTotalLength, uint32_t dwBuf
             break;
     }
     if (!WaitAll())
-        return FailOpen(OpenFailure::Prealloc);
+        return FailOpen(OpenFailure::Prealloc, pszPath, static_cast<int>(m_dwError));
     return true;
 }
 
-bool CTestFile::FailOpen(OpenFailure failure)
+bool CTestFile::FailOpen(OpenFailure failure, const std::string& strPath, int nError)
 {
-    g_pszLastMessage = kOpenMessages[static_cast<int>(failure)];
+    m_strFailure = kOpenMessages[static_cast<int>(failure)];
+    if (nError != 0) {
+        const size_t nSlash = strPath.find_last_of('/');
+        const std::string strFolder = nSlash == std::string::npos ? "." : strPath.substr(0, std::max<size_t>(nSlash, 1));
+        m_strFailure += "\n" + strFolder + ": " + std::strerror(nError) + ".";
+    }
+    g_pszLastMessage = m_strFailure.c_str();
     if (!g_bBatchMode)
         Messages().Show(g_pszLastMessage, MessageIcon::Stop);
     return false;

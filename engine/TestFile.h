@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/AlignedBuffer.h"
 #include "platform/IoEngine.h"
@@ -60,7 +61,8 @@ private:
     friend class TestFileProbe;   // white-box access for the channel's tests
 
     enum class OpenFailure { AllocWrite, LockWrite, AllocRead, LockRead, Pattern, File, Event, Prealloc };
-    bool FailOpen(OpenFailure failure);
+    // nError: the system's reason, told after the folder of strPath on a second line.
+    bool FailOpen(OpenFailure failure, const std::string& strPath = {}, int nError = 0);
     bool Transfer(IoOp op, uint32_t dwSize);
     bool LoadPattern(int nPattern, uint32_t dwSize);
     void CompareBuffers();
@@ -93,4 +95,5 @@ private:
     uint32_t m_nUntilSample = 1;       // requests until the next timed one
     uint32_t m_dwJitter = 0x9E3779B9;  // xorshift state for the stride
     uint64_t m_aIssueNs[MAX_REQUEST_SLOTS] = {};   // a timed queued request's issue; 0 = untimed
+    std::string m_strFailure;     // the text g_pszLastMessage points to after a failed open
 };

@@ -1,6 +1,8 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 
 #include "engine/BenchRun.h"
@@ -67,6 +69,12 @@ private:
 
 namespace {
 
+// The table's label of a transfer size in 512-byte units.
+std::string SizeLabel(uint16_t wUnits)
+{
+    return g_apszXferSize[std::clamp(std::bit_width(wUnits) - 1, 0, CHART_ROWS - 1)];
+}
+
 // A notice of the set-up, kept for the batch log as a failure of the channel's open is.
 void Notice(BenchRunHost& host, const char* pszText)
 {
@@ -118,7 +126,14 @@ void CBenchView::OnStart()
     }
 
     bool bOpened = false;
-    if (pDrive) {
+    if (doc.m_wXferFrom > doc.m_wXferTo) {
+        // Every pass would test nothing: refused rather than run as a pass that does nothing.
+        static std::string s_strRefusal;
+        s_strRefusal = "启始传输大小 " + SizeLabel(doc.m_wXferFrom) + " KB 大于结束传输大小 " + SizeLabel(doc.m_wXferTo) +
+                       " KB.  测试未运行.";
+        g_pszLastMessage = s_strRefusal.c_str();
+        CBenchRun::Report(host, g_pszLastMessage, MessageIcon::Stop);
+    } else if (pDrive) {
         const std::string strPath = pDrive->PathOf("benchtst.$$$");
         bOpened = m_pTestFile->Open(strPath.c_str(), doc.m_dwTotalLength, TEST_BUFFER_SIZE, doc.m_byQueueDepth,
                                   doc.m_nPattern, doc.m_bDirectIO, doc.m_bForceWrite, doc.m_bOverlapped,

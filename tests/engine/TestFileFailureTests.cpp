@@ -51,7 +51,7 @@ void SetFileSizeLimit(rlim_t nSoft)
 TEST_F(ChannelTest, OpenFailuresAreReportedOnce)
 {
     struct Case {
-        const char* pszMessage;
+        std::string strMessage;
         int nPattern;
         bool bMissingDirectory;
         IoEngineFactory factory;
@@ -60,13 +60,14 @@ TEST_F(ChannelTest, OpenFailuresAreReportedOnce)
     EngineLog log;
     const Case aCases[] = {
         {"无法加载测试模式.", 13, false, nullptr, 0},
-        {"无法打开文件 benchtst.$$$.", 0, true, nullptr, 0},
+        // The folder and the system's reason follow where the file or its filling failed.
+        {"无法打开文件 benchtst.$$$.\n" + m_dir.File("missing") + ": No such file or directory.", 0, true, nullptr, 0},
         {"创建事件失败.", 0, false, [](int, int) { return std::unique_ptr<IoEngine>(); }, 0},
-        {"无法写入文件.", 0, false, Recording(log), ENOSPC},
+        {"无法写入文件.\n" + m_dir.Path() + ": No space left on device.", 0, false, Recording(log), ENOSPC},
     };
     for (const Case& c : aCases) {
         for (const bool bBatch : {false, true}) {
-            SCOPED_TRACE(std::string(c.pszMessage) + (bBatch ? " in batch mode" : ""));
+            SCOPED_TRACE(c.strMessage + (bBatch ? " in batch mode" : ""));
             m_messages.m_aEntries.clear();
             g_pszLastMessage = "";
             g_bBatchMode = bBatch;
@@ -75,12 +76,12 @@ TEST_F(ChannelTest, OpenFailuresAreReportedOnce)
             file.SetIoEngineFactory(c.factory);
             const std::string strPath = c.bMissingDirectory ? m_dir.File("missing/benchtst.$$$") : Path();
             EXPECT_FALSE(file.Open(strPath.c_str(), 65536, 65536, 4, c.nPattern, true, false, true, true));
-            EXPECT_STREQ(g_pszLastMessage, c.pszMessage);
+            EXPECT_EQ(g_pszLastMessage, c.strMessage);
             if (bBatch) {
                 EXPECT_TRUE(m_messages.m_aEntries.empty());
             } else {
                 ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
-                EXPECT_EQ(m_messages.m_aEntries[0].strText, c.pszMessage);
+                EXPECT_EQ(m_messages.m_aEntries[0].strText, c.strMessage);
                 EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Stop);
             }
             file.Close();
@@ -234,7 +235,8 @@ TEST_F(ChannelTest, PlantedNamesAreNeverFollowed)
         EXPECT_EQ(file.Open(Path().c_str(), 65536, 65536, 4, 1, true, false, false, true), c.bOpens);
         file.Close();
         EXPECT_EQ(m_messages.Texts(), c.bOpens ? std::vector<std::string>{}
-                                               : std::vector<std::string>{"无法打开文件 benchtst.$$$."});
+                                               : std::vector<std::string>{"无法打开文件 benchtst.$$$.\n" +
+                                                                          m_dir.Path() + ": File exists."});
         expectLeftAlone();
         std::filesystem::remove_all(Path());
     }

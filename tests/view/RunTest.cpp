@@ -196,14 +196,21 @@ TEST_F(RunTest, FourToSixtyFourKilobytesFillRowsZeroToFour)
 
 TEST_F(RunTest, SmallestSizeRaisedToTheDriveSectorOnce)
 {
+    const std::string strRaised = "启始传输大小小于驱动器扇区大小.  它已被调整.";
     const struct {
         uint16_t wXferTo;
         int nRates;
-    } aCases[] = {{8, 2}, {4, 0}};   // to 4 KB: one size; to 2 KB: nothing left to test
+        std::vector<std::string> aShown;
+    } aCases[] = {
+        {8, 2, {strRaised}},   // to 4 KB: one size
+        // To 2 KB nothing is left to test: refused, the document as it was.
+        {4, 0, {strRaised, "启始传输大小 4.0 KB 大于结束传输大小 2.0 KB.  测试未运行."}},
+    };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.wXferTo);
         m_doc.m_wXferFrom = 1;
         m_doc.m_wXferTo = c.wXferTo;
+        m_doc.m_wRateCount = 0;
         ShowDocument();
         m_messages.m_aEntries.clear();
         std::string strRoot;
@@ -213,10 +220,11 @@ TEST_F(RunTest, SmallestSizeRaisedToTheDriveSectorOnce)
         EXPECT_EQ(m_doc.m_wXferFrom, 8);
         EXPECT_EQ(m_doc.m_wXferTo, c.wXferTo);
         EXPECT_EQ(m_pView->control<QComboBox>(IDC_XFER_FROM)->currentIndex(), 3);
-        ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
-        EXPECT_EQ(m_messages.m_aEntries[0].strText, "启始传输大小小于驱动器扇区大小.  它已被调整.");
+        EXPECT_EQ(m_messages.Texts(), c.aShown);
         EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Information);
+        EXPECT_EQ(m_messages.m_aEntries.back().icon, c.nRates ? MessageIcon::Information : MessageIcon::Stop);
         EXPECT_EQ(m_doc.m_wRateCount, c.nRates);
+        EXPECT_EQ(m_doc.IsModified(), c.nRates > 0);
         EXPECT_EQ(Cell(IDC_ROW_LABEL_FIRST), c.nRates ? "4.0" : "");
     }
 }
@@ -423,8 +431,12 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
         std::vector<int> aPosted;   // a script item that cannot run must still end
     } aCases[] = {
         {"drive without a root", 'q', false, {"无法打开文件 benchtst.$$$."}, "", {}},
-        {"root vanished", 'v', false, {"无法打开文件 benchtst.$$$."}, "", {}},
-        {"root vanished, batch", 'v', true, {}, "无法打开文件 benchtst.$$$.", {ID_APP_EXIT}},
+        // The message names the folder and the system's reason.
+        {"root vanished", 'v', false, {"无法打开文件 benchtst.$$$.\n" + strGone + ": No such file or directory."}, "", {}},
+        {"root vanished, batch", 'v', true, {}, "无法打开文件 benchtst.$$$.\n" + strGone + ": No such file or directory.",
+         {ID_APP_EXIT}},
+        {"first size above the last, batch", 'c', true, {}, "启始传输大小 8.0 KB 大于结束传输大小 4.0 KB.  测试未运行.",
+         {ID_APP_EXIT}},
     };
     setenv("QUORVEX_DRIVES", ("c=" + m_dir.Path() + ";v=" + strGone).c_str(), 1);
     DriveTable::Reload();
@@ -433,6 +445,8 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszName);
         m_doc.m_chDrive = c.chDrive;
+        m_doc.m_wXferFrom = c.chDrive == 'c' ? 16 : 8;
+        m_doc.m_wXferTo = 8;
         m_doc.m_wRateCount = 3;
         ShowDocument();
         g_bBatchMode = c.bBatch;
