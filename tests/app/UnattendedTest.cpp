@@ -10,7 +10,6 @@
 #include "app/QuorvexApp.h"
 #include "engine/Globals.h"
 #include "errors/LogFile.h"
-#include "platform/TextCodec.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace {
@@ -90,7 +89,7 @@ TEST(Unattended, MessagesGoToStandardErrorAndTheItemsLogInsteadOfABox)
             EXPECT_TRUE(strErrors.contains(QString::fromStdString("quorvex: " + strMessage + "\n")))
                 << strErrors.toStdString();
             ASSERT_TRUE(bLogged);
-            EXPECT_NE(Cp936ToUtf8(log.readAll().toStdString()).find("正在运行 missing.bmk....\r\n" + strMessage),
+            EXPECT_NE(log.readAll().toStdString().find("正在运行 missing.bmk....\r\n" + strMessage),
                       std::string::npos);
         } else {
             EXPECT_EQ(boxes, QStringList{QString::fromStdString(strMessage)});
