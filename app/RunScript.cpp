@@ -38,7 +38,8 @@ std::optional<std::string> SavedSummary(const QString& strPath)
     const std::string bytes = file.readAll().toStdString();
     BenchRecord record;
     try {
-        ByteReader reader(bytes, QFile::encodeName(strPath).toStdString());
+        // A batch save writes the full layout whatever the name, so it is read as a result set.
+        ByteReader reader(bytes, "saved.bmk");
         ReadBenchRecord(record, reader);
     } catch (const ArchiveError&) {
         return std::nullopt;

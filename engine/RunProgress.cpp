@@ -132,10 +132,12 @@ std::string ProgressLine(const RunProgressState& state)
 
 std::string RunSummaryText(const BenchRecord& record)
 {
-    uint32_t adwBest[2] = {};
+    uint64_t aqwBest[2] = {};
     bool abMeasured[2] = {};
     for (int i = 0; i < std::min<int>(record.m_wRateCount, MAX_RATES); ++i) {
-        adwBest[i % 2] = std::max(adwBest[i % 2], record.m_dwRate[i]);
+        // The full figures are not held to 32 bits.
+        const uint64_t qwRate = record.m_bFigures ? record.m_aFigures[i].Rate() : record.m_dwRate[i];
+        aqwBest[i % 2] = std::max(aqwBest[i % 2], qwRate);
         abMeasured[i % 2] = true;
     }
     char szSizes[64];
@@ -144,7 +146,7 @@ std::string RunSummaryText(const BenchRecord& record)
     for (int i = 0; i < 2; ++i) {
         char szRate[48] = "未测";
         if (abMeasured[i])
-            std::snprintf(szRate, sizeof szRate, "%.1f MB/s", adwBest[i] / 1e6);
+            std::snprintf(szRate, sizeof szRate, "%.1f MB/s", static_cast<double>(aqwBest[i]) / 1e6);
         strText += std::string(i == 0 ? ", 写入 " : ", 读取 ") + szRate;
     }
     return strText;

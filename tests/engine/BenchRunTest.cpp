@@ -529,4 +529,8 @@ TEST(RunProgressTexts, SummaryOfARecord)
     EXPECT_EQ(RunSummaryText(record), "4.0-64.0 KB, 写入 90.0 MB/s, 读取 60.2 MB/s");
     record.m_wRateCount = 1;
     EXPECT_EQ(RunSummaryText(record), "4.0-64.0 KB, 写入 51.3 MB/s, 读取 未测");
+    // With the full figures a rate beyond 32 bits is told as it was.
+    record.m_bFigures = true;
+    record.m_aFigures[0] = {.qwBytes = 24000000000, .dwHundredths = 400};
+    EXPECT_EQ(RunSummaryText(record), "4.0-64.0 KB, 写入 6000.0 MB/s, 读取 未测");
 }
