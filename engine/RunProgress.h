@@ -9,7 +9,7 @@ struct RunProgressState {
     uint32_t dwXferSize = 0;     // bytes per transfer of the phase under way
     bool bWrite = true;
     int nPhaseSeconds = 0;       // whole seconds since the phase's start
-    uint64_t qwRate = 0;         // bytes per second so far in the phase; 0 before its first second
+    uint64_t qwRate = 0;         // bytes per second so far in the phase
     int nPhasesDone = 0;         // of this pass
     int nPhasesPlanned = 0;      // per pass
     bool bContinuous = false;    // repeated while its minutes last
@@ -18,8 +18,6 @@ struct RunProgressState {
     int64_t nSecondsLeft = 0;    // the estimate of the whole run's rest
     int nBarValue = 0;           // of nBarMaximum: phases done, or a continuous run's seconds
     int nBarMaximum = 0;
-
-    bool operator==(const RunProgressState&) const = default;
 };
 
 // Where a run's progress is shown besides the stop dialog: the frame's status bar, a terminal.
