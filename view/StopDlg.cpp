@@ -8,8 +8,8 @@
 #include <qdrawutil.h>
 
 #include "engine/Globals.h"
-#include "errors/FormBuilder.h"
 #include "engine/RunProgress.h"
+#include "errors/FormBuilder.h"
 #include "view/BenchView.h"
 #include "view/Resource.h"
 
