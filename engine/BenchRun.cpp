@@ -177,9 +177,9 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
         nSecondsPassed = clock.Now().nSeconds - start.nSeconds;
     } while (bAllSucceeded && nSecondsPassed < MIN_PHASE_SECONDS);
 
+    m_bInPhase = false;
     const bool bAllDone = file.WaitAll();
     file.SetLatencyHistogram(nullptr);
-    m_bInPhase = false;
     if (!bAllDone && !file.PumpMessages()) {
         const unsigned long dwError = file.GetError();
         const std::string strFormat = bWrite ? Translate("Messages", "写入文件出错, 代码 %ld (0x%08lx).")
@@ -212,7 +212,7 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
 void CBenchRun::ShowProgressNow(BenchRunHost& host, const CTestFile& file)
 {
     if (m_bInPhase)
-        ShowProgressAt(host, GetClock().Now(), m_qwSweptBytes + file.Position());
+        ShowProgressAt(host, GetClock().Glance(), m_qwSweptBytes + file.Position());
 }
 
 void CBenchRun::ShowProgressAt(BenchRunHost& host, const ClockReading& now, uint64_t qwPhaseBytes)

@@ -68,7 +68,7 @@ public:
     void Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record);
 
     // Where the phase under way stands, for the window's occasional looks at its queue; nothing
-    // outside a phase. The caller decides how often: each call reads the clock.
+    // outside a phase. The caller decides how often: each call glances at the clock.
     void ShowProgressNow(BenchRunHost& host, const CTestFile& file);
 
     // Doubles wXferFrom until wXferFrom × 512 reaches dwSectorSize; gives the number of doublings.

@@ -16,6 +16,8 @@ public:
     // Returns once the millisecond clock reads at least the given time: at once if it already does,
     // possibly a little later than asked.
     virtual void SleepUntil(ClockReading until) = 0;
+    // A reading that is only shown, never measured with; a fake clock gives it without moving on.
+    virtual ClockReading Glance() { return Now(); }
 };
 
 class WallClock : public Clock {

@@ -16,6 +16,8 @@ public:
     ClockReading Now() override;
     int64_t Seconds() override;
     void SleepUntil(ClockReading until) override;
+    // Neither advances nor counts: the run's progress display must not move the test's readings.
+    ClockReading Glance() override { return {m_nNowMs / 1000, static_cast<uint16_t>(m_nNowMs % 1000)}; }
 
     int64_t m_nNowMs;
     int64_t m_nStepMs;

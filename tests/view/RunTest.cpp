@@ -145,8 +145,12 @@ TEST_F(RunTest, StopDialogShowsWhereTheRunStands)
     Start();
 
     EXPECT_EQ(shown, (QStringList{"写入 4.0 KB, 5 秒, 0.1 MB/s", "阶段 1/10", "1/10", "预计还需 0:54"}));
-    // A start and an end for each of the ten phases, then the end of the run.
-    ASSERT_EQ(sink.m_aStates.size(), 20u);
+    // A start and an end for each of the ten phases (on a slow machine looks at the queue between),
+    // then the end of the run.
+    const auto nEnds = std::count_if(sink.m_aStates.begin(), sink.m_aStates.end(),
+                                     [](const RunProgressState& state) { return state.nPhaseSeconds == 5; });
+    EXPECT_EQ(nEnds, 10);
+    ASSERT_GE(sink.m_aStates.size(), 20u);
     EXPECT_EQ(sink.m_aStates.back().nPhasesDone, 10);
     EXPECT_EQ(sink.m_aStates.back().nSecondsLeft, 0);
     EXPECT_EQ(sink.m_nEnds, 1);
