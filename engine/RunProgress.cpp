@@ -6,6 +6,7 @@
 #include "engine/BenchRecord.h"
 #include "engine/BenchRun.h"
 #include "engine/TestFile.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -94,35 +95,47 @@ RunProgressState CRunProgress::At(int64_t nNowMs, uint64_t qwPhaseBytes) const
     return state;
 }
 
+namespace {
+
+std::string Decimal(double d)
+{
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "%.1f", d);
+    return sz;
+}
+
+std::string Megabytes(uint64_t qwBytesPerSecond) { return Decimal(static_cast<double>(qwBytesPerSecond) / 1e6); }
+
+std::string Direction(bool bWrite) { return Translate("Progress", bWrite ? "写入" : "读取"); }
+
+} // namespace
+
 std::string ProgressPhaseText(const RunProgressState& state)
 {
-    char sz[96];
-    std::snprintf(sz, sizeof sz, "%s %.1f KB, %d 秒, %.1f MB/s", state.bWrite ? "写入" : "读取",
-                  state.dwXferSize / 1024.0, state.nPhaseSeconds, static_cast<double>(state.qwRate) / 1e6);
-    return sz;
+    return FillIn(Translate("Progress", "%1 %2 KB, %3 秒, %4 MB/s"),
+                  {Direction(state.bWrite), Decimal(state.dwXferSize / 1024.0), std::to_string(state.nPhaseSeconds),
+                   Megabytes(state.qwRate)});
 }
 
 std::string ProgressPassText(const RunProgressState& state)
 {
-    char sz[64];
     if (state.bContinuous)
-        std::snprintf(sz, sizeof sz, "第 %d 遍, 还剩 %d 分钟", state.nPass, state.nMinutesLeft);
-    else
-        std::snprintf(sz, sizeof sz, "阶段 %d/%d", state.nPhasesDone, state.nPhasesPlanned);
-    return sz;
+        return FillIn(Translate("Progress", "第 %1 遍, 还剩 %2 分钟"),
+                      {std::to_string(state.nPass), std::to_string(state.nMinutesLeft)});
+    return FillIn(Translate("Progress", "阶段 %1/%2"),
+                  {std::to_string(state.nPhasesDone), std::to_string(state.nPhasesPlanned)});
 }
 
 std::string ProgressTimeLeftText(const RunProgressState& state)
 {
     const int64_t n = std::max<int64_t>(state.nSecondsLeft, 0);
-    char sz[64];
+    char sz[48];
     if (n >= 3600)
-        std::snprintf(sz, sizeof sz, "预计还需 %lld:%02lld:%02lld", static_cast<long long>(n / 3600),
+        std::snprintf(sz, sizeof sz, "%lld:%02lld:%02lld", static_cast<long long>(n / 3600),
                       static_cast<long long>(n / 60 % 60), static_cast<long long>(n % 60));
     else
-        std::snprintf(sz, sizeof sz, "预计还需 %lld:%02lld", static_cast<long long>(n / 60),
-                      static_cast<long long>(n % 60));
-    return sz;
+        std::snprintf(sz, sizeof sz, "%lld:%02lld", static_cast<long long>(n / 60), static_cast<long long>(n % 60));
+    return FillIn(Translate("Progress", "预计还需 %1"), {sz});
 }
 
 std::string ProgressLine(const RunProgressState& state)
@@ -140,14 +153,10 @@ std::string RunSummaryText(const BenchRecord& record)
         aqwBest[i % 2] = std::max(aqwBest[i % 2], qwRate);
         abMeasured[i % 2] = true;
     }
-    char szSizes[64];
-    std::snprintf(szSizes, sizeof szSizes, "%.1f-%.1f KB", record.m_wXferFrom / 2.0, record.m_wXferTo / 2.0);
-    std::string strText = szSizes;
+    std::string strText = Decimal(record.m_wXferFrom / 2.0) + "-" + Decimal(record.m_wXferTo / 2.0) + " KB";
     for (int i = 0; i < 2; ++i) {
-        char szRate[48] = "未测";
-        if (abMeasured[i])
-            std::snprintf(szRate, sizeof szRate, "%.1f MB/s", static_cast<double>(aqwBest[i]) / 1e6);
-        strText += std::string(i == 0 ? ", 写入 " : ", 读取 ") + szRate;
+        const std::string strRate = abMeasured[i] ? Megabytes(aqwBest[i]) + " MB/s" : Translate("Progress", "未测");
+        strText += ", " + Direction(i == 0) + " " + strRate;
     }
     return strText;
 }

@@ -129,8 +129,8 @@ void CBenchView::OnStart()
     if (doc.m_wXferFrom > doc.m_wXferTo) {
         // Every pass would test nothing: refused rather than run as a pass that does nothing.
         static std::string s_strRefusal;
-        s_strRefusal = "启始传输大小 " + SizeLabel(doc.m_wXferFrom) + " KB 大于结束传输大小 " + SizeLabel(doc.m_wXferTo) +
-                       " KB.  测试未运行.";
+        s_strRefusal = FillIn(Translate("Messages", "启始传输大小 %1 KB 大于结束传输大小 %2 KB.  测试未运行."),
+                              {SizeLabel(doc.m_wXferFrom), SizeLabel(doc.m_wXferTo)});
         g_pszLastMessage = s_strRefusal.c_str();
         CBenchRun::Report(host, g_pszLastMessage, MessageIcon::Stop);
     } else if (pDrive) {
