@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/BenchFormat.h"
-#include "document/ByteStream.h"
+#include "engine/BenchRecord.h"
+#include "history/RunEntry.h"
 
 ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& strTitle)
 {
@@ -31,12 +31,8 @@ ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& st
 bool ComparedRun::FromDocumentBytes(const QByteArray& bytes, const QString& strTitle, ComparedRun& run)
 {
     BenchRecord record;
-    try {
-        ByteReader reader(std::string_view(bytes.constData(), size_t(bytes.size())), "run.bmk");
-        ReadBenchRecord(record, reader);
-    } catch (const ArchiveError&) {
+    if (!RecordFromDocumentBytes(bytes, record))
         return false;
-    }
     run = FromRecord(record, strTitle);
     return true;
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* COLUMNS[HistoryModel::ColumnCount] = {
     "id", "recorded_at", "host", "drive_root", "device", "file_system", "xfer_from", "xfer_to",
-    "best_write", "best_read", "description"};
+    "best_write", "best_read", "description", "document_path"};
 constexpr const char* HEADERS[HistoryModel::ColumnCount] = {
     "",
     QT_TRANSLATE_NOOP("HistoryModel", "日期"),
@@ -21,8 +21,9 @@ constexpr const char* HEADERS[HistoryModel::ColumnCount] = {
     QT_TRANSLATE_NOOP("HistoryModel", "最大传输"),
     QT_TRANSLATE_NOOP("HistoryModel", "最佳写入"),
     QT_TRANSLATE_NOOP("HistoryModel", "最佳读取"),
-    QT_TRANSLATE_NOOP("HistoryModel", "描述")};
-constexpr const char* FILTERED[] = {"host", "drive_root", "device", "file_system", "description"};
+    QT_TRANSLATE_NOOP("HistoryModel", "描述"),
+    QT_TRANSLATE_NOOP("HistoryModel", "文档")};
+constexpr const char* FILTERED[] = {"host", "drive_root", "device", "file_system", "description", "document_path"};
 
 // LIKE's own characters in the user's text stand for themselves.
 QString LikePattern(QString strText)

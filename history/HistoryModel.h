@@ -9,7 +9,7 @@ class HistoryModel : public QSqlQueryModel {
     Q_OBJECT
 public:
     enum Column { Id, RecordedAt, Host, DriveRoot, Device, FileSystem, XferFrom, XferTo, BestWrite, BestRead,
-                  Description, ColumnCount };
+                  Description, DocumentPath, ColumnCount };
 
     explicit HistoryModel(const QSqlDatabase& db, QObject* pParent = nullptr);
 

@@ -4,8 +4,23 @@
 #include <algorithm>
 
 #include "document/BenchDoc.h"
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
+#include "document/ResultExport.h"
 #include "platform/RunContext.h"
 #include "platform/TextCodec.h"
+
+bool RecordFromDocumentBytes(const QByteArray& bytes, BenchRecord& record)
+{
+    try {
+        // Named like a result file, so that the reader takes section B too.
+        ByteReader reader(std::string_view(bytes.constData(), size_t(bytes.size())), "run.bmk");
+        ReadBenchRecord(record, reader);
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    return true;
+}
 
 RunEntry RunEntry::FromDocument(const CBenchDoc& doc, const QString& strDriveRoot)
 {
@@ -32,7 +47,9 @@ RunEntry RunEntry::FromDocument(const CBenchDoc& doc, const QString& strDriveRoo
     entry.strDocumentPath = QString::fromStdString(doc.GetPathName());
     const std::string strBytes = doc.DocumentBytes();
     entry.document = QByteArray(strBytes.data(), qsizetype(strBytes.size()));
-    entry.strDescription = QString::fromStdString(Cp936ToUtf8(doc.RecordWithFormTexts().m_strDescription));
+    const BenchRecord record = doc.RecordWithFormTexts();
+    entry.strDescription = QString::fromStdString(Cp936ToUtf8(record.m_strDescription));
+    entry.strJson = QString::fromUtf8(ResultsJson({{record, QString::fromStdString(doc.GetTitle())}}));
     return entry;
 }
 

@@ -5,6 +5,10 @@
 #include <QString>
 
 class CBenchDoc;
+struct BenchRecord;
+
+// The record that a stored document's bytes hold; false when they are no document.
+bool RecordFromDocumentBytes(const QByteArray& bytes, BenchRecord& record);
 
 // One recorded run: where and when it ran, what it measured, and the document as a save
 // would write it, so that the run can be opened again after its file is gone.
@@ -23,7 +27,7 @@ struct RunEntry {
     qint64 nBestWrite = 0;      // bytes per second
     qint64 nBestRead = 0;
     QByteArray document;
-    QString strJson;            // the run's results as JSON, where there is a writer for them
+    QString strJson;            // the run's results as the JSON export writes them
 
     // The document's current run on the drive at strDriveRoot, recorded now.
     static RunEntry FromDocument(const CBenchDoc& doc, const QString& strDriveRoot);

@@ -4,20 +4,18 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "document/ResultExport.h"
 #include "document/WholeFile.h"
+#include "history/RunEntry.h"
 #include "history/Comparison.h"
 #include "history/HistoryModel.h"
 #include "platform/MessageService.h"
@@ -177,33 +175,27 @@ void CHistoryWindow::OnCompare()
 
 bool CHistoryWindow::ExportSelection(const QString& strPath)
 {
-    const QList<int> aRows = SelectedRowNumbers();
+    // The runs leave as their documents would: through the results export, named by the
+    // document's file where it had one, else by host and date.
+    std::vector<std::pair<BenchRecord, QString>> aRuns;
+    for (const int nRow : SelectedRowNumbers()) {
+        const auto cell = [&](int nColumn) { return m_pModel->data(m_pModel->index(nRow, nColumn)).toString(); };
+        BenchRecord record;
+        if (!RecordFromDocumentBytes(m_pDatabase->Document(m_pModel->RunId(nRow)), record))
+            continue;
+        const QString strPath = cell(HistoryModel::DocumentPath);
+        aRuns.emplace_back(record, strPath.isEmpty() ? cell(HistoryModel::Host) + " " + cell(HistoryModel::RecordedAt)
+                                                     : QFileInfo(strPath).fileName());
+    }
+    std::vector<ExportedDocument> aDocuments;
+    for (const auto& [record, strName] : aRuns)
+        aDocuments.push_back({record, strName});
     QByteArray bytes;
     if (QFileInfo(strPath).suffix().toLower() == "json") {
-        QJsonArray aRuns;
-        for (const int nRow : aRows) {
-            // The table's values as stored, and the run's results where they were kept as JSON.
-            QJsonObject run;
-            const QSqlRecord record = m_pModel->record(nRow);
-            for (int c = 0; c < record.count(); ++c)
-                run[record.fieldName(c)] = QJsonValue::fromVariant(record.value(c));
-            const QJsonDocument json = QJsonDocument::fromJson(m_pDatabase->Json(m_pModel->RunId(nRow)).toUtf8());
-            run["results"] = json.isObject() ? QJsonValue(json.object()) : QJsonValue();
-            aRuns.append(run);
-        }
-        bytes = QJsonDocument(aRuns).toJson();
+        bytes = ResultsJson(aDocuments);
     } else {
-        QStringList aLine;
-        for (int c = HistoryModel::RecordedAt; c < HistoryModel::ColumnCount; ++c)
-            aLine << CsvField(m_pModel->headerData(c, Qt::Horizontal).toString());
-        QString strCsv = aLine.join(',') + "\r\n";
-        for (const int nRow : aRows) {
-            aLine.clear();
-            for (int c = HistoryModel::RecordedAt; c < HistoryModel::ColumnCount; ++c)
-                aLine << CsvField(m_pModel->data(m_pModel->index(nRow, c)).toString());
-            strCsv += aLine.join(',') + "\r\n";
-        }
-        bytes = strCsv.toUtf8();
+        for (const ExportedDocument& document : aDocuments)
+            bytes += ResultsCsv(document);
     }
     if (const int nError = WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())))) {
         Messages().Show(FillIn(Translate("Messages", "无法导出 %1: %2."), {strPath.toStdString(), std::strerror(nError)}),

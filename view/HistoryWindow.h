@@ -32,8 +32,8 @@ public:
     void OnDelete(bool bAsk = true);
     void OnCompare();
     void OnExport();
-    // Writes the selected runs to strPath: CSV of the table's columns, or (.json) an array of
-    // the runs' stored values with their results JSON; false after a message.
+    // Writes the selected runs to strPath as the results export does: JSON (.json) of them all,
+    // else the CSV of each in turn; false after a message.
     bool ExportSelection(const QString& strPath);
 
 signals:

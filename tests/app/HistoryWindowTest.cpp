@@ -108,19 +108,19 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     ASSERT_TRUE(pWindow->ExportSelection(strCsv));
     QFile csv(strCsv);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QStringList aLines = QString::fromUtf8(csv.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(aLines.size(), 3);
-    EXPECT_TRUE(aLines[1].contains(",alpha,")) << aLines[1].toStdString();
-    EXPECT_TRUE(aLines[2].endsWith(",after the update")) << aLines[2].toStdString();
+    // Each run as the results export writes a document: its settings, then its sizes.
+    const QString strCsvText = QString::fromUtf8(csv.readAll());
+    EXPECT_EQ(strCsvText.count("# name: alpha "), 1) << strCsvText.toStdString();
+    EXPECT_EQ(strCsvText.count("# description: after the update"), 1) << strCsvText.toStdString();
 
     const QString strJson = m_env.File("runs.json");
     ASSERT_TRUE(pWindow->ExportSelection(strJson));
     QFile json(strJson);
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
-    const QJsonArray aRuns = QJsonDocument::fromJson(json.readAll()).array();
+    const QJsonArray aRuns = QJsonDocument::fromJson(json.readAll()).object()["documents"].toArray();
     ASSERT_EQ(aRuns.size(), 2);
-    EXPECT_EQ(aRuns[1].toObject()["host"].toString(), "beta");
-    EXPECT_EQ(aRuns[1].toObject()["best_write"].toInteger(), 3000000);
+    EXPECT_TRUE(aRuns[1].toObject()["name"].toString().startsWith("beta ")) << aRuns[1].toObject()["name"].toString().toStdString();
+    EXPECT_EQ(aRuns[1].toObject()["description"].toString(), "after the update");
 
     pWindow->OnDelete(false);
     EXPECT_EQ(pModel->rowCount(), 0);
