@@ -779,6 +779,10 @@ Copy</translation>
         <source>描述</source>
         <translation>Description</translation>
     </message>
+    <message>
+        <source>文档</source>
+        <translation>Document</translation>
+    </message>
 </context>
 <context>
     <name>LogFile</name>
