@@ -17,6 +17,7 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QScreen>
 #include <qdrawutil.h>
 #include <QScrollArea>

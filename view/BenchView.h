@@ -14,6 +14,7 @@
 #include "engine/BenchRun.h"
 
 class QPainter;
+class QPicture;
 class QPixmap;
 class QPrinter;
 class CStopDlg;
@@ -205,4 +206,9 @@ private:
     void RenderResults(QPainter& painter);
     QByteArray ChartPng();
     QByteArray ChartSvg();
+
+    // Printing (BenchViewPrint.cpp): the frame as its widgets drew themselves at the capture,
+    // played back onto the page at the printer's resolution; empty where recording failed,
+    // and then the screen capture is printed.
+    std::unique_ptr<QPicture> m_pFramePicture;
 };

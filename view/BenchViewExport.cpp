@@ -77,10 +77,16 @@ QByteArray CBenchView::ExportBytes(const QString& strFormat, const BenchRecord& 
     return strFormat == QLatin1String("csv") ? ResultsCsv(document) : ResultsJson({document});
 }
 
-// The table as it stands, one line per row shown: size, write, read.
+// The table as it stands, one line per row shown: size, write, read, each rate column headed
+// with the unit shown under it.
 QString CBenchView::TableText() const
 {
-    QString strText = tr("KB\t写入\t读取\n");
+    const auto heading = [this](const QString& strName, int nUnitID) {
+        const QString strUnit = GetDlgItemText(nUnitID);
+        return strName + (strUnit.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(strUnit));
+    };
+    QString strText = QStringLiteral("%1\t%2\t%3\n")
+                          .arg(tr("KB"), heading(tr("写入"), IDC_WRITE_UNIT), heading(tr("读取"), IDC_READ_UNIT));
     for (int r = 0; r < CHART_ROWS; ++r) {
         const QStringList cells{GetDlgItemText(IDC_ROW_LABEL_FIRST + r), GetDlgItemText(IDC_WRITE_RATE_FIRST + r),
                                 GetDlgItemText(IDC_READ_RATE_FIRST + r)};

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QPicture>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -163,6 +164,13 @@ bool CBenchView::CaptureFrame()
     if (!pSelf || !pFrame)
         return false;
     *m_pCapture = GrabFrame(pFrame);
+    m_pFramePicture = std::make_unique<QPicture>();
+    QPainter recorder(m_pFramePicture.get());
+    // The tool bar's icons are pictures of lines too: JPEG would blur them.
+    recorder.setRenderHint(QPainter::LosslessImageRendering);
+    pFrame->render(&recorder);
+    recorder.end();
+    m_pFramePicture->setBoundingRect(QRect(QPoint(), pFrame->size()));
     return true;
 }
 
@@ -174,12 +182,28 @@ void CBenchView::OnPrint(QPainter& painter, QPrinter& printer)
     if (!m_pCapture)
         return;
     const PrintPage page{printer.width(), printer.height(), printer.logicalDpiX(), printer.logicalDpiY()};
-    const PrintRect rc = FitPictureToPage(page, m_pCapture->width(), m_pCapture->height());
+    const bool bSharp = m_pFramePicture && !m_pFramePicture->isNull();
+    // The recorded frame in the frame's own pixels; the screen capture in the screen's.
+    const QSize size = bSharp ? m_pFramePicture->boundingRect().size() : m_pCapture->size();
+    const PrintRect rc = FitPictureToPage(page, size.width(), size.height());
     if (rc.IsEmpty())
         return;
+    const QRect rcPage(int(rc.nLeft), int(rc.nTop), int(rc.nWidth), int(rc.nHeight));
+    if (bSharp) {
+        painter.save();
+        painter.setClipRect(rcPage);
+        painter.translate(rcPage.topLeft());
+        // Playing a picture back scales it by the device's resolution over the picture's.
+        const QPicture& picture = *m_pFramePicture;
+        painter.scale(double(rc.nWidth) * picture.logicalDpiX() / (double(size.width()) * printer.logicalDpiX()),
+                      double(rc.nHeight) * picture.logicalDpiY() / (double(size.height()) * printer.logicalDpiY()));
+        painter.drawPicture(0, 0, picture);
+        painter.restore();
+        return;
+    }
     // A screen picture of text and lines: JPEG would blur it.
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    painter.drawPixmap(QRect(int(rc.nLeft), int(rc.nTop), int(rc.nWidth), int(rc.nHeight)), *m_pCapture);
+    painter.drawPixmap(rcPage, *m_pCapture);
 }
 
 bool CBenchView::HasDetailsPage() const { return m_pDocument->m_bFigures && m_pDocument->m_wRateCount > 0; }

@@ -150,10 +150,8 @@
         <translation>Rate - GB / s</translation>
     </message>
     <message>
-        <source>KB	写入	读取
-</source>
-        <translation>KB	Write	Read
-</translation>
+        <source>KB</source>
+        <translation>KB</translation>
     </message>
     <message>
         <source>详细数据 - </source>

@@ -87,7 +87,8 @@ TEST_F(ExportCommands, CtrlCCopiesTheTableUnlessATextHasTheFocus)
 {
     QApplication::clipboard()->clear();
     QTest::keyClick(&m_frame, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), "KB\t写入\t读取\n4.0\t1000\t2000\n8.0\t3000\t4000\n");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "KB\t写入 (KiB/秒)\t读取 (KiB/秒)\n4.0\t1000\t2000\n8.0\t3000\t4000\n");
 
     Description()->setFocus();
     Description()->selectAll();

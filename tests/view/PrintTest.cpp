@@ -6,6 +6,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QSettings>
@@ -70,6 +71,16 @@ int CountPages(const QByteArray& pdf)
     return nPages;
 }
 
+// The width of the widest image the PDF holds, 0 for none.
+int WidestImage(const QByteArray& pdf)
+{
+    int nWidest = 0;
+    const QRegularExpression width(QStringLiteral("/Subtype /Image[^>]*/Width (\\d+)"));
+    for (const QRegularExpressionMatch& match : width.globalMatch(QString::fromLatin1(pdf)))
+        nWidest = std::max(nWidest, match.captured(1).toInt());
+    return nWidest;
+}
+
 // The view in a main frame as the program shows it; the status bar is a known colour so
 // that a capture can be told from a blank one.
 class PrintToPdf : public ::testing::Test {
@@ -117,8 +128,9 @@ TEST_F(PrintToPdf, SavedDocumentPrintsOnePageBesideIt)
     const QByteArray pdf = ReadFile(strPdf);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(CountPages(pdf), 1);
-    EXPECT_TRUE(pdf.contains("/Subtype /Image"));
-    EXPECT_FALSE(pdf.contains("/DCTDecode")) << "the picture must not be JPEG-compressed";
+    // The frame is drawn at the printer's resolution: its texts as text, and no picture of it.
+    EXPECT_TRUE(pdf.contains("/FontFile2"));
+    EXPECT_LT(WidestImage(pdf), m_frame.width() / 2);
     ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
     EXPECT_EQ(m_messages.m_aEntries[0].strText, "已打印到 " + strPdf);
     EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Information);
