@@ -28,6 +28,7 @@
 #include "document/BenchDoc.h"
 #include "errors/ErrorDlg.h"
 #include "platform/TextCodec.h"
+#include "platform/Translate.h"
 #include "tests/app/AppTestSupport.h"
 #include "history/Comparison.h"
 #include "view/CompareView.h"
@@ -80,6 +81,25 @@ TEST(Language, TheOptionTakesZhOrEnAndNothingElse)
         EXPECT_EQ(info.m_nTask, CCommandLineInfo::Task::Usage) << pszValue;
     }
     EXPECT_EQ(ParseCommandLine({"quorvex", "--language"}).m_nTask, CCommandLineInfo::Task::Usage);
+}
+
+TEST(Language, FillInReplacesNumberedPlacesInOnePass)
+{
+    const struct {
+        const char* pszText;
+        const char* pszFirst;
+        const char* pszSecond;
+        const char* pszExpected;
+    } cases[] = {
+        {"%1 not found.", "/a b", "", "/a b not found."},
+        {"Cannot open %1: %2.", "x.bmk", "No such file", "Cannot open x.bmk: No such file."},
+        {"%2 before %1", "one", "two", "two before one"},
+        {"%1 and %2", "%2", "b", "%2 and b"},
+        {"100% %3 %", "a", "b", "100% %3 %"},
+        {"驱动器(%1:) 没有找到.", "Q", "", "驱动器(Q:) 没有找到."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FillIn(c.pszText, {c.pszFirst, c.pszSecond}), c.pszExpected) << c.pszText;
 }
 
 bool HasChinese(const QString& strText) { return strText.contains(QRegularExpression(QStringLiteral("\\p{Han}"))); }
