@@ -106,7 +106,11 @@ std::string Decimal(double d)
 
 std::string Megabytes(uint64_t qwBytesPerSecond) { return Decimal(static_cast<double>(qwBytesPerSecond) / 1e6); }
 
-std::string Direction(bool bWrite) { return Translate("Progress", bWrite ? "写入" : "读取"); }
+std::string Direction(bool bWrite)
+{
+    // Two calls, so that the translation tools find both texts.
+    return bWrite ? Translate("Progress", "写入") : Translate("Progress", "读取");
+}
 
 } // namespace
 

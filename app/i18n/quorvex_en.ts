@@ -1017,5 +1017,40 @@ All other information will be loaded.</translation>
         <translation>Export failed.
 %1: the file name must end in .csv, .json, .png or .svg.</translation>
     </message>
+    <message>
+        <source>启始传输大小 %1 KB 大于结束传输大小 %2 KB.  测试未运行.</source>
+        <translation>The starting transfer size %1 KB is larger than the ending transfer size %2 KB.  The test was not run.</translation>
+    </message>
+</context>
+<context>
+    <name>Progress</name>
+    <message>
+        <source>%1 %2 KB, %3 秒, %4 MB/s</source>
+        <translation>%1 %2 KB, %3 s, %4 MB/s</translation>
+    </message>
+    <message>
+        <source>第 %1 遍, 还剩 %2 分钟</source>
+        <translation>pass %1, %2 min left</translation>
+    </message>
+    <message>
+        <source>阶段 %1/%2</source>
+        <translation>phase %1/%2</translation>
+    </message>
+    <message>
+        <source>预计还需 %1</source>
+        <translation>%1 left</translation>
+    </message>
+    <message>
+        <source>未测</source>
+        <translation>not measured</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>write</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>read</translation>
+    </message>
 </context>
 </TS>
