@@ -64,8 +64,9 @@ TEST(FormListsTest, IndexAndValueOfEveryList)
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszName);
         EXPECT_EQ(IndexOf(c.list, c.dwValue), c.nIndex);
-        if (c.bRoundTrip)
+        if (c.bRoundTrip) {
             EXPECT_EQ(ValueOf(c.list, c.nIndex), c.dwValue);
+        }
     }
 }
 
