@@ -12,8 +12,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "KIVO <quorvex@kivo.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The library packages come from what the program links, as Debian's own tools find them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window needs a platform plugin, which no linked library names; the Chinese interface a
-# CJK font, and the toolkit's own dialogs their translations.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# Plugins no linked library names: the window's platform and the history's SQLite driver
+# (PostgreSQL only for a server). The Chinese interface wants a CJK font, and the toolkit's own
+# dialogs their translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS libqt6sql6-psql)
 include(CPack)

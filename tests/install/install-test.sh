@@ -58,9 +58,14 @@ dpkg-deb -c "${debs[0]}" | awk '{print $6}' | sed 's|^\./usr/||' >"$tmp/contents
 for f in "${installed[@]}"; do grep -qx "$f" "$tmp/contents" || fail "not in the package: $f"; done
 [ "$(dpkg-deb -f "${debs[0]}" Package)" = quorvex ] || fail "package name"
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
-for p in libqt6widgets6 qt6-qpa-plugins; do grep -q "$p" <<<"$depends" || fail "the package does not depend on $p"; done
+for p in libqt6widgets6 qt6-qpa-plugins libqt6sql6-sqlite; do grep -q "$p" <<<"$depends" || fail "the package does not depend on $p"; done
 
 dpkg-deb -x "${debs[0]}" "$tmp/unpacked"
 version=$("$tmp/unpacked/usr/bin/quorvex" --version) || fail "the packaged program"
 [ "$version" = "quorvex $(dpkg-deb -f "${debs[0]}" Version)" ] || fail "the packaged program says '$version'"
+# The packaged program finds its English texts beside itself.
+status=0
+QT_QPA_PLATFORM=offscreen "$tmp/unpacked/usr/bin/quorvex" --language en "$tmp/absent.txt" 2>"$tmp/run.err" || status=$?
+[ "$status" -eq 1 ] && grep -q "^quorvex: Cannot open $tmp/absent.txt\.$" "$tmp/run.err" ||
+  fail "the packaged program in English: $(cat "$tmp/run.err")"
 echo "installed ${#installed[@]} files; package $(basename "${debs[0]}") runs"
