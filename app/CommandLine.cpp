@@ -183,16 +183,18 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
     else if (parser.isSet(options.version))
         info.m_nTask = CCommandLineInfo::Task::Version;
 
+    info.m_bUnattended = parser.isSet(options.unattended);
     if (parser.isSet(options.compare)) {
         info.m_aCompareFiles = parser.positionalArguments();
-        if (info.m_aCompareFiles.size() < 2 || info.m_aCompareFiles.size() > 8) {
+        const bool bAlone = !parser.isSet(options.run) && !parser.isSet(options.exportFormat) && !bPrint;
+        if (!bAlone || info.m_aCompareFiles.size() < 2 || info.m_aCompareFiles.size() > 8) {
             info.m_nTask = CCommandLineInfo::Task::Usage;
-            info.m_strError = QStringLiteral("--compare takes 2 to 8 documents");
+            info.m_strError = bAlone ? QStringLiteral("--compare takes 2 to 8 documents")
+                                     : QStringLiteral("--compare goes with neither --run, --export nor /p");
         }
         return info;
     }
     info.m_strFileName = parser.positionalArguments().value(0);
-    info.m_bUnattended = parser.isSet(options.unattended);
     bPrint = bPrint || parser.isSet(options.print);
     if (info.m_nTask == CCommandLineInfo::Task::Shell)
         ReadTaskOptions(parser, options, bPrint, info);

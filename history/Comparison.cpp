@@ -108,7 +108,11 @@ RateAxis::RateAxis(qint64 nMaxRate, qint64 nMinRate, bool bLogarithmic) : m_bLog
 {
     const double dMax = std::max<double>(double(nMaxRate), 1);
     if (m_bLog) {
-        m_dLow = std::pow(10.0, std::floor(std::log10(std::max<double>(double(nMinRate), 1))));
+        // A decade below the smallest rate, so that even its bar shows.
+        const double dMin = std::max<double>(double(nMinRate), 1);
+        m_dLow = std::pow(10.0, std::floor(std::log10(dMin)));
+        if (m_dLow >= dMin)
+            m_dLow /= 10;
         m_dHigh = std::pow(10.0, std::ceil(std::log10(dMax)));
         if (m_dHigh <= m_dLow)
             m_dHigh = m_dLow * 10;

@@ -25,6 +25,7 @@
 
 namespace {
 
+constexpr int CHART_FONT_PIXELS = 13;
 constexpr QRgb RUN_COLOURS[Comparison::MAX_RUNS] = {0x1f77b4, 0xd62728, 0x2ca02c, 0xff7f0e,
                                                      0x9467bd, 0x8c564b, 0xe377c2, 0x17becf};
 
@@ -87,6 +88,10 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
 {
     painter.save();
     painter.fillRect(rc, Qt::white);
+    // Pixels, not points: the same layout on the screen, in an image and on a page.
+    QFont font = painter.font();
+    font.setPixelSize(CHART_FONT_PIXELS);
+    painter.setFont(font);
     const QFontMetrics metrics = painter.fontMetrics();
     const int nLine = metrics.height();
     const auto& aRuns = comparison.Runs();
@@ -290,15 +295,20 @@ void CCompareView::OnExport()
 void CCompareView::OnPrint()
 {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(printer);
+}
+
+void CCompareView::PrintTo(QPrinter& printer)
+{
+    printer.setPageOrientation(QPageLayout::Landscape);
+    // Drawn at the screen's size and scaled to the page; the chart's text is sized in pixels,
+    // so it scales with the bars rather than with the printer's resolution.
+    const QRect rc(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560)));
     QPainter painter(&printer);
-    // Drawn at the screen's size and scaled to the page, so that text and bars keep their proportions.
     const QRect rcPage = painter.viewport();
-    const QSize size = m_pChart->size().expandedTo(QSize(900, 560)).scaled(rcPage.size(), Qt::KeepAspectRatio);
-    painter.setViewport(QRect(rcPage.topLeft(), size));
-    painter.setWindow(QRect(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560))));
-    PaintComparison(painter, painter.window(), m_comparison, m_show, m_bLog);
+    painter.setViewport(QRect(rcPage.topLeft(), rc.size().scaled(rcPage.size(), Qt::KeepAspectRatio)));
+    painter.setWindow(rc);
+    PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
 }

@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QPainter;
+class QPrinter;
 class QTableWidget;
 
 // Which rates the compare chart shows.
@@ -36,6 +37,8 @@ public:
     bool ExportTo(const QString& strPath);
     void OnExport();
     void OnPrint();
+    // One landscape page of the chart, scaled to the page.
+    void PrintTo(QPrinter& printer);
 
 private:
     void FillDifferences();

@@ -70,6 +70,8 @@ TEST(CommandLine, OptionsAskForTheirTasksAndUnknownOnesAreMistakes)
         {{"--compare", "a.bmk"}, Task::Usage, "--compare takes 2 to 8 documents"},
         {{"--compare", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, Task::Usage, "--compare takes 2 to 8 documents"},
         {{"--compare", "a.bmk", "b.bmk"}, Task::Shell, ""},
+        {{"--compare", "--run", "a.bmk", "b.bmk"}, Task::Usage, "--compare goes with neither --run, --export nor /p"},
+        {{"/p", "--compare", "a.bmk", "b.bmk"}, Task::Usage, "--compare goes with neither --run, --export nor /p"},
         {{"--export"}, Task::Usage, "Missing value after '--export'."},
         {{"--export", "CSV", "a.bmk"}, Task::Export, ""},
         {{"--run", "a.bmk", "/x", "b.tst", "--json"}, Task::Run, ""},

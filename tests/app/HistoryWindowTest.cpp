@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -153,6 +155,17 @@ TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
         EXPECT_GT(QFile(m_env.File(pszName)).size(), 100);
     }
     EXPECT_FALSE(pCompare->ExportTo(m_env.File("c.gif")));
+
+    // Printed: one landscape page whose text names both runs.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_env.File("c.pdf"));
+    pCompare->PrintTo(printer);
+    QProcess text;
+    text.start("pdftotext", {"-layout", m_env.File("c.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString strText = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(strText.contains("a.bmk") && strText.contains("b.bmk") && strText.contains("8 KB")) << strText.toStdString();
 }
 
 }

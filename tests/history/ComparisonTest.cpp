@@ -74,6 +74,8 @@ TEST(ComparisonTest, AxisLinearToARoundTopOrLogarithmicOverDecades)
     EXPECT_DOUBLE_EQ(log.Position(100000000), 1.0);
     EXPECT_DOUBLE_EQ(log.Position(0), 0.0);
     EXPECT_EQ(log.Ticks(), (QVector<double>{1e6, 1e7, 1e8}));
+    // The smallest rate on a decade still gets a bar.
+    EXPECT_GT(RateAxis(10000000, 1000000, true).Position(1000000), 0.0);
 }
 
 }
