@@ -289,6 +289,8 @@ CHistoryWindow* CMainFrame::ShowHistory()
                     m_pDocuments->OpenRunDocument(document, strTitle);
                 });
         connect(m_pHistoryWindow, &CHistoryWindow::CompareRuns, this, &CMainFrame::CompareRuns);
+    } else {
+        m_pHistoryWindow->Refresh();
     }
     m_pHistoryWindow->show();
     m_pHistoryWindow->raise();

@@ -57,6 +57,7 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
         {QT_TRANSLATE_NOOP("CHistoryWindow", "打开"), &CHistoryWindow::OnOpen},
         {QT_TRANSLATE_NOOP("CHistoryWindow", "比较"), &CHistoryWindow::OnCompare},
         {QT_TRANSLATE_NOOP("CHistoryWindow", "导出..."), &CHistoryWindow::OnExport},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "刷新"), &CHistoryWindow::Refresh},
     };
     for (const auto& [pszText, handler] : aButtons) {
         auto* pButton = new QPushButton(tr(pszText), this);

@@ -27,6 +27,8 @@ public:
     QList<int> SelectedRowNumbers() const;
     void SelectRows(const QList<int>& aRows);
 
+    // Reads the runs again (other programs and this one's runs may have added some).
+    void Refresh();
     void OnOpen();
     // bAsk: the question first (the button asks; tests may not).
     void OnDelete(bool bAsk = true);
@@ -42,7 +44,6 @@ signals:
     void CompareRuns(const QVector<ComparedRun>& aRuns);
 
 private:
-    void Refresh();
 
     std::unique_ptr<ResultsDatabase> m_pDatabase;
     std::unique_ptr<HistoryModel> m_pModel;

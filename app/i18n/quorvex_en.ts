@@ -298,6 +298,10 @@
         <translation>Compare</translation>
     </message>
     <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
         <source>导出...</source>
         <translation>Export...</translation>
     </message>

@@ -129,6 +129,11 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     pWindow->Filter()->clear();
     ASSERT_EQ(pModel->rowCount(), 1);
     EXPECT_EQ(pModel->data(pModel->index(0, HistoryModel::Host)).toString(), "gamma");
+
+    // A run recorded while the window is open shows when the window is asked for again.
+    Record("delta", "later", 8, 1, 1000000);
+    EXPECT_EQ(m_pFrame->ShowHistory(), pWindow);
+    EXPECT_EQ(pModel->rowCount(), 2);
 }
 
 TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
