@@ -10,11 +10,15 @@
 
 int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput)
 {
+    // The file's own record: the frame's document takes drive c for a drive this machine lacks,
+    // and its form may show other adapter texts than the file holds.
+    CBenchDoc file;
+    if (!file.OnOpenDocument(QFile::encodeName(strPath).toStdString()))
+        return EXIT_FAILED;
     CMainFrame* pFrame = OpenDocumentFile(strPath, false);
     if (!pFrame)
         return EXIT_FAILED;
-    // The file's own record: the form may show other adapter texts than the file holds.
-    const QByteArray bytes = pFrame->GetView()->ExportBytes(strFormat, *pFrame->GetDocument());
+    const QByteArray bytes = pFrame->GetView()->ExportBytes(strFormat, file);
     const bool bWritten = strOutput.isEmpty() ? WriteStandardOutput(bytes) : WriteExportFile(strOutput, bytes);
     return bWritten ? EXIT_OK : EXIT_FAILED;
 }

@@ -178,6 +178,15 @@ TEST_F(Export, WithoutAnOutputTheExportGoesToStandardOutput)
     EXPECT_TRUE(m_ws.ReadFile("out").startsWith("\x89PNG\r\n\x1a\n"));
 }
 
+TEST_F(Export, TheFilesOwnSettingsLeaveEvenForADriveThisMachineLacks)
+{
+    m_ws.WriteDocument("elsewhere.bmk", BatchWorkspace::ShortRecord('q'));
+    ASSERT_EQ(Run({"--export", "json", Path("elsewhere.bmk")}), 0) << m_ws.Errors().toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(m_ws.Output()).object()["documents"][0].toObject();
+    EXPECT_EQ(document["settings"]["drive"].toString(), "q");
+    EXPECT_EQ(document["settings"]["bs_min"].toInteger(), 65536);
+}
+
 TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
 {
     struct Case {
