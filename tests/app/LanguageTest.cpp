@@ -244,6 +244,24 @@ TEST_F(InterfaceWalk, ChineseAndCLocalesKeepEverySpecifiedText)
     }
 }
 
+// Context help opens topics by anchor: the English page has every one the specified page has.
+TEST(Translations, TheEnglishHelpPageHasEveryTopic)
+{
+    const CHelpWindow window;   // makes the pages' resources available
+    const auto anchors = [](const char* pszPage) {
+        QFile file(QString::fromLatin1(pszPage));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << pszPage;
+        QStringList names;
+        static const QRegularExpression anchor(QStringLiteral("<a name=\"([^\"]+)\""));
+        for (const QRegularExpressionMatch& m : anchor.globalMatch(QString::fromUtf8(file.readAll())))
+            names.append(m.captured(1));
+        return names;
+    };
+    const QStringList specified = anchors(":/help/quorvex.html");
+    EXPECT_GE(specified.size(), 5);
+    EXPECT_EQ(anchors(":/help/quorvex_en.html"), specified);
+}
+
 // One entry of the translation file.
 struct Entry {
     QString strContext;
