@@ -61,9 +61,9 @@ QJsonObject Expected(const ExpectedTexts& texts, const std::vector<ExpectedRow>&
             {"rows", array}};
 }
 
-// Quotes, commas, line ends, tabs, backslashes, a character of code page 936 and, last, a byte
-// that is none: the export must keep every one of them readable.
-const ExpectedTexts HOSTILE{"known.bmk", "say \"hi\", ok\r\nline 2\ttab\\back \xe6\xb5\x8b\xe8\xaf\x95 ?",
+// Quotes, commas, line ends, tabs, backslashes, a character of code page 936 and a byte that is
+// none: the export must keep every one of them readable.
+const ExpectedTexts HOSTILE{"known.bmk", "say \"hi\", ok\r\nline 2\ttab\\back \xe6\xb5\x8b\xe8\xaf\x95 ? end",
                             "a,b;\"c\"", "#1: x\r\ny"};
 
 // Three sizes from 4 KB, every phase with full figures; the first write is past 32 bits.
@@ -72,7 +72,7 @@ BenchRecord KnownRecord(std::vector<ExpectedRow>& rows)
     BenchRecord record = BatchWorkspace::ShortRecord();
     record.m_wXferFrom = 8;
     record.m_wXferTo = 32;
-    record.m_strDescription = "say \"hi\", ok\r\nline 2\ttab\\back \xb2\xe2\xca\xd4 \xff";
+    record.m_strDescription = "say \"hi\", ok\r\nline 2\ttab\\back \xb2\xe2\xca\xd4 \xff end";
     record.m_strAdapter = "a,b;\"c\"";
     record.m_strStripeGroup = "#1: x\r\ny";
     record.m_bFigures = true;
