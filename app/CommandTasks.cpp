@@ -1,7 +1,7 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "app/ExportFile.h"
+#include "view/ExportFile.h"
 #include "app/MainFrame.h"
 #include "app/QuorvexApp.h"
 #include "document/BenchDoc.h"

@@ -17,7 +17,7 @@
 #include "app/Artwork.h"
 #include "app/DocumentManager.h"
 #include "app/DocumentPrompts.h"
-#include "app/ExportFile.h"
+#include "view/ExportFile.h"
 #include "app/FrameResources.h"
 #include "app/HelpWindow.h"
 #include "app/LockKeys.h"

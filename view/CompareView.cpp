@@ -16,12 +16,11 @@
 #include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <cstring>
 
-#include "document/WholeFile.h"
 #include "history/HistoryModel.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
+#include "view/ExportFile.h"
 
 namespace {
 
@@ -276,12 +275,7 @@ bool CCompareView::ExportTo(const QString& strPath)
         Messages().Show(TEXT_NOOP("Messages", "只能导出 .png, .svg 或 .csv 文件."), MessageIcon::Exclamation);
         return false;
     }
-    if (const int nError = WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())))) {
-        Messages().Show(FillIn(Translate("Messages", "无法导出 %1: %2."), {strPath.toStdString(), std::strerror(nError)}),
-                        MessageIcon::Stop);
-        return false;
-    }
-    return true;
+    return WriteExportFile(strPath, bytes);
 }
 
 void CCompareView::OnExport()

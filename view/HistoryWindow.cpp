@@ -11,15 +11,14 @@
 #include <QSqlError>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <cstring>
 
 #include "document/ResultExport.h"
-#include "document/WholeFile.h"
 #include "history/RunEntry.h"
 #include "history/Comparison.h"
 #include "history/HistoryModel.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
+#include "view/ExportFile.h"
 
 CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
 {
@@ -198,12 +197,7 @@ bool CHistoryWindow::ExportSelection(const QString& strPath)
         for (const ExportedDocument& document : aDocuments)
             bytes += ResultsCsv(document);
     }
-    if (const int nError = WriteWholeFile(QFile::encodeName(strPath).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())))) {
-        Messages().Show(FillIn(Translate("Messages", "无法导出 %1: %2."), {strPath.toStdString(), std::strerror(nError)}),
-                        MessageIcon::Stop);
-        return false;
-    }
-    return true;
+    return WriteExportFile(strPath, bytes);
 }
 
 void CHistoryWindow::OnExport()

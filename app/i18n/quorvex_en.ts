@@ -990,10 +990,6 @@ All other information will be loaded.</translation>
         <translation>Only .png, .svg or .csv files can be exported.</translation>
     </message>
     <message>
-        <source>无法导出 %1: %2.</source>
-        <translation>Cannot export %1: %2.</translation>
-    </message>
-    <message>
         <source>请选择一次运行.</source>
         <translation>Please select a run.</translation>
     </message>

@@ -1,4 +1,4 @@
-#include "app/ExportFile.h"
+#include "view/ExportFile.h"
 
 #include <QDir>
 #include <QFile>
