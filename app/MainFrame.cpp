@@ -196,6 +196,7 @@ void CMainFrame::CreateStatusBar()
 void CMainFrame::ShowProgress(const RunProgressState& state)
 {
     m_wndStatusBar->showMessage(QString::fromStdString(ProgressLine(state)));
+    m_wndStatusBar->repaint();
 }
 
 void CMainFrame::EndProgress() { m_wndStatusBar->clearMessage(); }

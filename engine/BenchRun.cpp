@@ -139,15 +139,18 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
                                         bool bWrite, PhaseFigures& figures)
 {
     Clock& clock = GetClock();
-    const ClockReading start = AwaitSecondBoundary();
     const uint32_t dwXferSize = g_dwXferSize;
+    // Shown while the phase waits for its second boundary, so that drawing it costs the phase nothing.
+    const ClockReading entered = clock.Glance();
+    m_Progress.BeginPhase(dwXferSize, bWrite, Millis(entered));
+    ShowProgressAt(host, entered, 0);
+    const ClockReading start = AwaitSecondBoundary();
+    m_Progress.BeginPhase(dwXferSize, bWrite, Millis(start));
     uint64_t qwPhaseBytes = 0;
     bool bAllSucceeded = true;
     (bWrite ? file.m_nWritesDone : file.m_nReadsDone) = 0;
     m_Latency.Clear();
     file.SetLatencyHistogram(m_bRecordLatency ? &m_Latency : nullptr);
-    m_Progress.BeginPhase(dwXferSize, bWrite, Millis(start));
-    ShowProgressAt(host, start, 0);
     m_qwSweptBytes = 0;
     m_bInPhase = true;
 

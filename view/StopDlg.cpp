@@ -44,6 +44,8 @@ void CStopDlg::ShowProgress(const RunProgressState& state)
     // The bar's text is its own, not a percentage.
     m_pBar->setFormat(QString::fromStdString(ProgressPassText(state)));
     m_pTimeLeft->setText(QString::fromStdString(ProgressTimeLeftText(state)));
+    // Drawn now, between phases or at a look at the queue, rather than at some later transfer.
+    repaint();
 }
 
 void CStopDlg::OnCancel()

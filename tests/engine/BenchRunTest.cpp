@@ -420,8 +420,9 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
 
 } // namespace
 
-// With the fake clock a phase takes 7 readings a second apart: it starts 1 s after it is entered
-// (2 s after the previous phase's end) and ends 5 s after its start, having moved 4 sweeps of 64 KB.
+// With the fake clock a phase takes 7 readings a second apart: it is shown entered 1 s after the
+// previous phase's end (a glance, which moves no clock), starts 1 s later on its second boundary and
+// ends 5 s after its start, having moved 4 sweeps of 64 KB.
 // The estimate is the phases left times the mean phase so far (5 s before the first has ended),
 // less what has passed since the last end.
 TEST_F(BenchRunTest, ProgressAfterEachPhaseOfThreeSizes)
@@ -436,12 +437,12 @@ TEST_F(BenchRunTest, ProgressAfterEachPhaseOfThreeSizes)
         uint64_t qwRate;
         int64_t nLeft;
     } aExpected[] = {
-        {4096, true, 0, 0, 0, 29},      {4096, true, 1, 5, 52428, 30},
-        {4096, false, 1, 0, 0, 28},     {4096, false, 2, 5, 52428, 26},
-        {8192, true, 2, 0, 0, 24},      {8192, true, 3, 5, 52428, 20},
-        {8192, false, 3, 0, 0, 18},     {8192, false, 4, 5, 52428, 14},
-        {16384, true, 4, 0, 0, 12},     {16384, true, 5, 5, 52428, 7},
-        {16384, false, 5, 0, 0, 5},     {16384, false, 6, 5, 52428, 0},
+        {4096, true, 0, 0, 0, 30},      {4096, true, 1, 5, 52428, 30},
+        {4096, false, 1, 0, 0, 29},     {4096, false, 2, 5, 52428, 26},
+        {8192, true, 2, 0, 0, 25},      {8192, true, 3, 5, 52428, 20},
+        {8192, false, 3, 0, 0, 19},     {8192, false, 4, 5, 52428, 14},
+        {16384, true, 4, 0, 0, 13},     {16384, true, 5, 5, 52428, 7},
+        {16384, false, 5, 0, 0, 6},     {16384, false, 6, 5, 52428, 0},
     };
     ASSERT_EQ(m_host.m_aProgress.size(), std::size(aExpected));
     for (size_t i = 0; i < std::size(aExpected); ++i) {

@@ -132,7 +132,7 @@ TEST_F(RunTest, StopDialogShowsWhereTheRunStands)
     m_pView->AddProgressSink(&sink);
     QStringList shown;
     m_clock.m_onRead = [&](int nRead) {
-        // The first reading of the read phase: the write phase has just ended.
+        // The read phase's first reading: the write phase has ended, the read phase is shown entered.
         if (nRead == FIRST_READ_PHASE_READ) {
             CStopDlg* pDlg = ShownStopDialog();
             ASSERT_NE(pDlg, nullptr);
@@ -144,7 +144,7 @@ TEST_F(RunTest, StopDialogShowsWhereTheRunStands)
     };
     Start();
 
-    EXPECT_EQ(shown, (QStringList{"写入 4.0 KB, 5 秒, 0.1 MB/s", "阶段 1/10", "1/10", "预计还需 0:54"}));
+    EXPECT_EQ(shown, (QStringList{"读取 4.0 KB, 0 秒, 0.0 MB/s", "阶段 1/10", "1/10", "预计还需 0:53"}));
     // A start and an end for each of the ten phases (on a slow machine looks at the queue between),
     // then the end of the run.
     const auto nEnds = std::count_if(sink.m_aStates.begin(), sink.m_aStates.end(),
