@@ -1,12 +1,14 @@
 #include <QFileInfo>
 #include <vector>
 
-#include "view/ExportFile.h"
 #include "app/MainFrame.h"
 #include "app/QuorvexApp.h"
 #include "document/BenchDoc.h"
 #include "document/ResultExport.h"
 #include "errors/LogFile.h"
+#include "platform/MessageService.h"
+#include "platform/Translate.h"
+#include "view/ExportFile.h"
 
 int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput)
 {
@@ -15,6 +17,13 @@ int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat
     CBenchDoc file;
     if (!file.OnOpenDocument(QFile::encodeName(strPath).toStdString()))
         return EXIT_FAILED;
+    // -o naming the document itself would replace the results with their export.
+    if (!strOutput.isEmpty() && QFileInfo(strOutput).canonicalFilePath() == QFileInfo(strPath).canonicalFilePath()) {
+        Messages().Show(FillIn(Translate("Messages", "导出失败.\n%1: %2."),
+                               {strOutput.toStdString(), Translate("Messages", "这就是要导出的文档")}),
+                        MessageIcon::Stop);
+        return EXIT_FAILED;
+    }
     CMainFrame* pFrame = OpenDocumentFile(strPath, false);
     if (!pFrame)
         return EXIT_FAILED;

@@ -798,6 +798,10 @@ Copy</translation>
 <context>
     <name>Messages</name>
     <message>
+        <source>这就是要导出的文档</source>
+        <translation>that is the document being exported</translation>
+    </message>
+    <message>
         <source>写入文件出错, 代码 %ld (0x%08lx).</source>
         <translation>Error writing the file, code %ld (0x%08lx).</translation>
     </message>

@@ -203,6 +203,7 @@ TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
         {{"--export", "csv", Path("nightly.txt")}, 2, "is no document"},
         {{"--export", "csv", "/p", Path("known.bmk")}, 2, "/p cannot be combined"},
         {{"-o", Path("out.csv"), Path("known.bmk")}, 2, "-o is for --export."},
+        {{"--export", "csv", Path("known.bmk"), "-o", Path("./known.bmk")}, 1, "这就是要导出的文档"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -211,6 +212,7 @@ TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
         EXPECT_TRUE(m_ws.Output().isEmpty());
     }
     EXPECT_FALSE(QFile::exists(Path("out.csv")));
+    EXPECT_TRUE(m_ws.ReadFile("known.bmk").startsWith("c"));
 }
 
 }
