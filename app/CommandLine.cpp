@@ -54,9 +54,11 @@ struct Options {
 };
 
 // "/p" and "/x" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
-// further "/" or a "." in it is a name.
-bool IsSlashSwitch(const QString& strParam)
+// further "/" or a "." in it is a name. A lone "-" is an empty switch, as it always was.
+bool IsOldStyleSwitch(const QString& strParam)
 {
+    if (strParam == QLatin1String("-"))
+        return true;
     return strParam.startsWith(QLatin1Char('/')) && !strParam.mid(1).contains(QRegularExpression(QStringLiteral("[/.]")));
 }
 
@@ -158,7 +160,7 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QString& param = params[i];
         const bool bIsValue = i > 0 && valueTaking.contains(params[i - 1]);
-        if (!bIsValue && IsSlashSwitch(param)) {
+        if (!bIsValue && IsOldStyleSwitch(param)) {
             bPrint = bPrint || param.mid(1).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
             continue;
         }

@@ -32,6 +32,7 @@ TEST(CommandLine, NamesAreClassedByTheirLastThreeCharacters)
         {{"a.bmk", "/P"}, Shell::FilePrint, "a.bmk", Class::Document},
         {{"/p"}, Shell::FilePrint, "", Class::None},
         {{"/x", "a.bmk"}, Shell::FileOpen, "a.bmk", Class::Document},
+        {{"-", "a.bmk"}, Shell::FileOpen, "a.bmk", Class::Document},
         {{"first.bmk", "second"}, Shell::FileOpen, "first.bmk", Class::Document},
         {{"/p", "/srv/results/a.bmk"}, Shell::FilePrint, "/srv/results/a.bmk", Class::Document},
         {{"-P", "a.bmk"}, Shell::FilePrint, "a.bmk", Class::Document},
