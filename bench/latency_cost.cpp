@@ -5,7 +5,14 @@
 //
 // Each pair runs both back to back, alternating which goes first; the ratio printed is the
 // median of the pairs' own ratios (on / off), with the lowest and highest beside it.
+//
+// Rates on a shared machine swing by tens of per cent from one phase to the next, far more than
+// the cost sought, so a second table gives the channel's own CPU time per request (process CPU,
+// io_uring's workers included) over the same transfers with and without a histogram, again
+// paired and alternating: the recording's cost without the noise of waiting for a CPU.
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -15,6 +22,7 @@
 #include "engine/BenchRecord.h"
 #include "engine/BenchRun.h"
 #include "engine/Globals.h"
+#include "engine/LatencyHistogram.h"
 #include "engine/TestFile.h"
 #include "platform/Drives.h"
 
@@ -45,8 +53,48 @@ struct Case {
     uint16_t wSize;
     bool bDirect;
     bool bQueued;
-    std::vector<double> aOnW, aOnR, aRatioW, aRatioR;
+    std::vector<double> aOnW, aOnR, aRatioW, aRatioR, aCpuOn, aCpuOff;
 };
+
+void OpenOrExit(CTestFile& file, const std::string& strDir, const Case& c, uint8_t byDepth)
+{
+    const std::string strPath = strDir + "/benchtst.$$$";
+    if (!file.Open(strPath.c_str(), TOTAL_LENGTH, TEST_BUFFER_SIZE, byDepth, 0, c.bDirect, false, c.bQueued, false)) {
+        std::fprintf(stderr, "open failed in %s\n", strDir.c_str());
+        std::exit(1);
+    }
+}
+
+double ProcessCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+}
+
+// CPU nanoseconds per request of reads over the file, with or without a histogram to fill.
+double ChannelCpuPerRequest(CTestFile& file, const Case& c, bool bRecord)
+{
+    const uint32_t dwSize = uint32_t(c.wSize) * XFER_UNIT;
+    const uint32_t nRequests = std::max<uint32_t>(64, std::min<uint32_t>(200000, (512u << 20) / dwSize));
+    LatencyHistogram histogram;
+    file.SetLatencyHistogram(bRecord ? &histogram : nullptr);
+    const double dStart = ProcessCpuNs();
+    uint32_t dwOffset = 0;
+    file.Seek(0);
+    for (uint32_t n = 0; n < nRequests; ++n) {
+        if (dwOffset + dwSize > TOTAL_LENGTH) {
+            file.WaitAll();
+            file.Seek(dwOffset = 0);
+        }
+        file.Read(dwSize);
+        dwOffset += dwSize;
+    }
+    file.WaitAll();
+    const double dCpu = ProcessCpuNs() - dStart;
+    file.SetLatencyHistogram(nullptr);
+    return dCpu / nRequests;
+}
 
 struct Rates {
     double dWrite, dRead;
@@ -62,12 +110,7 @@ Rates Run(const std::string& strDir, const Case& c, bool bRecord, bench::FastClo
     record.m_bOverlapped = c.bQueued;
     record.m_bNeither = !c.bQueued;
     CTestFile file;
-    const std::string strPath = strDir + "/benchtst.$$$";
-    if (!file.Open(strPath.c_str(), TOTAL_LENGTH, TEST_BUFFER_SIZE, record.m_byQueueDepth, 0, c.bDirect, false,
-                   c.bQueued, false)) {
-        std::fprintf(stderr, "open failed in %s\n", strDir.c_str());
-        std::exit(1);
-    }
+    OpenOrExit(file, strDir, c, record.m_byQueueDepth);
     file.m_bNoPump = false;
     CBenchRun run;
     run.SetClock(&clock);
@@ -98,10 +141,10 @@ int main(int argc, char** argv)
     bench::FastClock clock;
 
     Case aCases[] = {
-        {"0.5 KB buffered sync", 1, false, false, {}, {}, {}, {}},
-        {"0.5 KB buffered queued", 1, false, true, {}, {}, {}, {}},
-        {"8 MB direct sync", 16384, true, false, {}, {}, {}, {}},
-        {"8 MB direct queued", 16384, true, true, {}, {}, {}, {}},
+        {"0.5 KB buffered sync", 1, false, false, {}, {}, {}, {}, {}, {}},
+        {"0.5 KB buffered queued", 1, false, true, {}, {}, {}, {}, {}, {}},
+        {"8 MB direct sync", 16384, true, false, {}, {}, {}, {}, {}, {}},
+        {"8 MB direct queued", 16384, true, true, {}, {}, {}, {}, {}, {}},
     };
     for (int i = 0; i < nPairs; ++i) {
         for (Case& c : aCases) {
@@ -130,6 +173,25 @@ int main(int argc, char** argv)
         std::printf("%-24s %10.1f %8.3f (%.3f-%.3f) %10.1f %8.3f (%.3f-%.3f)\n", c.pszName, bench::Median(c.aOnW) / 1e6,
                     bench::Median(c.aRatioW), *minW, *maxW, bench::Median(c.aOnR) / 1e6, bench::Median(c.aRatioR),
                     *minR, *maxR);
+    }
+
+    for (Case& c : aCases) {
+        CTestFile file;
+        OpenOrExit(file, strDir, c, 4);
+        for (int i = 0; i < 2 * nPairs + 1; ++i) {
+            const bool bOnFirst = i % 2 == 0;
+            const double dFirst = ChannelCpuPerRequest(file, c, bOnFirst);
+            const double dSecond = ChannelCpuPerRequest(file, c, !bOnFirst);
+            (bOnFirst ? c.aCpuOn : c.aCpuOff).push_back(dFirst);
+            (bOnFirst ? c.aCpuOff : c.aCpuOn).push_back(dSecond);
+        }
+        file.Close();
+    }
+    std::printf("\nchannel reads, CPU ns per request (process CPU), median of %d each\n", 2 * nPairs + 1);
+    std::printf("%-24s %12s %12s %10s %8s\n", "case", "recording", "without", "cost ns", "cost %");
+    for (const Case& c : aCases) {
+        const double dOn = bench::Median(c.aCpuOn), dOff = bench::Median(c.aCpuOff);
+        std::printf("%-24s %12.1f %12.1f %10.1f %7.2f%%\n", c.pszName, dOn, dOff, dOn - dOff, (dOn / dOff - 1) * 100);
     }
     std::filesystem::remove_all(strDir);
     return 0;
