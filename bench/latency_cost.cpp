@@ -46,6 +46,7 @@ public:
     void EndStopDialog() override {}
     void SetModifiedFlag() override {}
     void PostSaveAndExit(RunEnd) override {}
+    void ShowProgress(const RunProgressState&) override {}
 };
 
 struct Case {
