@@ -10,10 +10,9 @@
 #include "app/QuorvexApp.h"
 #include "app/Script.h"
 #include "document/BenchDoc.h"
-#include "document/BenchFormat.h"
-#include "document/ByteStream.h"
 #include "engine/Globals.h"
 #include "errors/LogFile.h"
+#include "history/RunEntry.h"
 #include "platform/InputFile.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
@@ -33,17 +32,9 @@ void RunUntilDestroyed(CMainFrame* pFrame)
 std::optional<std::string> SavedSummary(const QString& strPath)
 {
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const std::string bytes = file.readAll().toStdString();
     BenchRecord record;
-    try {
-        // A batch save writes the full layout whatever the name, so it is read as a result set.
-        ByteReader reader(bytes, "saved.bmk");
-        ReadBenchRecord(record, reader);
-    } catch (const ArchiveError&) {
+    if (!file.open(QIODevice::ReadOnly) || !RecordFromDocumentBytes(file.readAll(), record))
         return std::nullopt;
-    }
     return RunSummaryText(record);
 }
 
