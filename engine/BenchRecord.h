@@ -71,4 +71,8 @@ struct BenchRecord {
 
     // "<< 描述 >>" in code page 936: exactly 10 bytes.
     static std::string DefaultDescription();
+
+    // The rate of entry i as the record knows it: the full rate when it has the figures, else
+    // the 32-bit one, which may be held at its ceiling.
+    uint64_t RateOf(int i) const { return m_bFigures ? m_aFigures[i].Rate() : m_dwRate[i]; }
 };

@@ -152,9 +152,7 @@ std::string RunSummaryText(const BenchRecord& record)
     uint64_t aqwBest[2] = {};
     bool abMeasured[2] = {};
     for (int i = 0; i < std::min<int>(record.m_wRateCount, MAX_RATES); ++i) {
-        // The full figures are not held to 32 bits.
-        const uint64_t qwRate = record.m_bFigures ? record.m_aFigures[i].Rate() : record.m_dwRate[i];
-        aqwBest[i % 2] = std::max(aqwBest[i % 2], qwRate);
+        aqwBest[i % 2] = std::max(aqwBest[i % 2], record.RateOf(i));
         abMeasured[i % 2] = true;
     }
     std::string strText = Decimal(record.m_wXferFrom / 2.0) + "-" + Decimal(record.m_wXferTo / 2.0) + " KB";

@@ -20,9 +20,7 @@ ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& st
                                                : !context.strDevice.empty()    ? context.strDevice
                                                                                : context.strFileSystem);
     }
-    const auto rate = [&](int i) {
-        return record.m_bFigures ? qint64(record.m_aFigures[i].Rate()) : qint64(record.m_dwRate[i]);
-    };
+    const auto rate = [&](int i) { return qint64(record.RateOf(i)); };
     for (int i = 0; i + 1 < record.m_wRateCount; i += 2)
         run.aPoints.push_back({(qint64(record.m_wXferFrom) * XFER_UNIT) << (i / 2), rate(i), rate(i + 1)});
     return run;

@@ -42,7 +42,7 @@ RunEntry RunEntry::FromDocument(const CBenchDoc& doc, const QString& strDriveRoo
     entry.nTotalLength = doc.m_dwTotalLength;
     for (int i = 0; i < doc.m_wRateCount; ++i) {
         qint64& nBest = i % 2 == 0 ? entry.nBestWrite : entry.nBestRead;
-        nBest = std::max<qint64>(nBest, doc.m_bFigures ? qint64(doc.m_aFigures[i].Rate()) : qint64(doc.m_dwRate[i]));
+        nBest = std::max<qint64>(nBest, qint64(doc.RateOf(i)));
     }
     entry.strDocumentPath = QString::fromStdString(doc.GetPathName());
     const std::string strBytes = doc.DocumentBytes();

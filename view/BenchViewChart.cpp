@@ -140,7 +140,7 @@ CHART_LAYOUT CBenchView::GetChartLayout() const
 void CBenchView::DrawRateBar(int nIndex, QPainter* pDC)
 {
     const CBenchDoc* pDoc = GetDocument();
-    const QRect rcBar = RateBarRect(pDC ? m_Layout : GetChartLayout(), nIndex, ShownRate(*pDoc, nIndex), m_dwFullScale);
+    const QRect rcBar = RateBarRect(pDC ? m_Layout : GetChartLayout(), nIndex, pDoc->RateOf(nIndex), m_dwFullScale);
     if (pDC) {
         if (!rcBar.isEmpty())
             FillBar(*pDC, rcBar, (nIndex & 1) ? kRead : kWrite, IsHeldRate(*pDoc, nIndex));
@@ -188,7 +188,7 @@ void CBenchView::ShowRateColumn(bool bRead, int nRows)
         bool bFits = true;
         for (int i = bRead ? 1 : 0; i < nEnd; i += 2) {
             // Past the count only the stored number is there to show.
-            const uint64_t qwRate = i < nRates ? ShownRate(*pDoc, i) : pDoc->m_dwRate[i];
+            const uint64_t qwRate = i < nRates ? pDoc->RateOf(i) : pDoc->m_dwRate[i];
             const bool bHeld = IsHeldRate(*pDoc, i);
             const QString strText = (bHeld ? QStringLiteral("≥") : QString()) + QString::number(qwRate / qwUnit);
             const QWidget* pCell = control(nFirstID + i / 2);
@@ -325,7 +325,7 @@ void CBenchView::UpdateResults()
         if (pDoc->m_bFigures) {
             qwMaxRate = 0;
             for (int i = 0; i < std::min<int>(pDoc->m_wRateCount, MAX_RATES); ++i)
-                qwMaxRate = std::max(qwMaxRate, ShownRate(*pDoc, i));
+                qwMaxRate = std::max(qwMaxRate, pDoc->RateOf(i));
         }
         pDoc->m_dwMaxRate = 0;
         UpdateMaxRate(qwMaxRate);

@@ -27,16 +27,11 @@ QString SizeLabel(const BenchRecord& record, int i)
 
 } // namespace
 
-uint64_t ShownRate(const BenchRecord& record, int i)
-{
-    return record.m_bFigures ? record.m_aFigures[i].Rate() : record.m_dwRate[i];
-}
-
 bool IsHeldRate(const BenchRecord& record, int i) { return !record.m_bFigures && record.m_dwRate[i] == UINT32_MAX; }
 
 QString PhaseSummary(const BenchRecord& record, int i)
 {
-    QString strLine = PhaseName(i) + ' ' + MegaBytes(ShownRate(record, i), IsHeldRate(record, i)) + QCoreApplication::translate("FiguresText", " MB/秒");
+    QString strLine = PhaseName(i) + ' ' + MegaBytes(record.RateOf(i), IsHeldRate(record, i)) + QCoreApplication::translate("FiguresText", " MB/秒");
     if (!record.m_bFigures)
         return strLine;
     const PhaseFigures& f = record.m_aFigures[i];
@@ -59,7 +54,7 @@ std::vector<QStringList> DetailsRows(const BenchRecord& record)
     std::vector<QStringList> aRows;
     const int nCount = std::min<int>(record.m_wRateCount, MAX_RATES);
     for (int i = 0; i < nCount; ++i) {
-        QStringList row{SizeLabel(record, i), PhaseName(i), MegaBytes(ShownRate(record, i), IsHeldRate(record, i))};
+        QStringList row{SizeLabel(record, i), PhaseName(i), MegaBytes(record.RateOf(i), IsHeldRate(record, i))};
         if (record.m_bFigures) {
             const PhaseFigures& f = record.m_aFigures[i];
             row << QString::number(f.Iops(), 'f', 0);

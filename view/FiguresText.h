@@ -8,9 +8,7 @@
 // The full figures as the window, its tool tips, the details window and the printed page
 // word them. Rates in MB (1,000,000 bytes) per second, latencies in microseconds.
 
-// The rate of entry i as the document knows it: the full rate when it has the figures, else the
-// 32-bit one, which may be held at its ceiling (IsHeldRate).
-uint64_t ShownRate(const BenchRecord& record, int i);
+// Whether BenchRecord::RateOf(i) is a 32-bit rate held at its ceiling.
 bool IsHeldRate(const BenchRecord& record, int i);
 
 // One line for a phase: "写入 11885.9 MB/秒, 1416 IOPS, 平均 702.1 µs, p50 ... 最大 ... µs".
