@@ -3,7 +3,7 @@
 #include <span>
 
 // Resource 128 of the main frame: the menu, the accelerators, the tool bar, the command
-// prompts and the frame's fixed texts. The texts are the specified ones; CMainFrame::tr gives
+// prompts and the frame's fixed texts. The texts are the program's own Chinese ones; CMainFrame::tr gives
 // them in the interface's language.
 
 constexpr const char* MAIN_TITLE = "KIVO Disk Benchmark";

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QTranslator>
 
-// The interface's language: the specified Chinese texts, or their English translation.
+// The interface's language: the program's own Chinese texts, or their English translation.
 enum class UiLanguage { Chinese, English };
 
 // The language a name asks for ("en", "zh_CN.UTF-8", "de_DE@euro", "C"): Chinese for Chinese

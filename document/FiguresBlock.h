@@ -22,5 +22,5 @@ void WriteFiguresBlock(const BenchRecord& record, ByteWriter& ar);
 // Reads the block that follows section B into the record when it is whole, of version 1 and
 // agrees with the sections already read (size, count, each 32-bit rate); otherwise, or when
 // there is none, clears m_bFigures and leaves the rest of the record alone. Never throws:
-// the specified sections open whatever the block holds.
+// the original sections open whatever the block holds.
 void ReadFiguresBlock(BenchRecord& record, ByteReader& ar);

@@ -57,7 +57,7 @@ struct BenchRecord {
     uint8_t m_byQueueDepth = 4;
     uint32_t m_dwRate[MAX_RATES] = {};
 
-    // Beyond the file's specified sections (kept in a block after them, see document/FiguresBlock.h).
+    // Beyond the file's original sections (kept in a block after them, see document/FiguresBlock.h).
     // When m_bFigures is set, entries 0 .. m_wRateCount - 1 of m_aFigures belong to the same
     // entries of m_dwRate, and m_Context tells where they were measured. A file without the
     // block (or with a damaged one) clears m_bFigures: its rates may then be held at 4294967295.

@@ -5,7 +5,7 @@
 
 // The interface's language for the layers below the window. The shell installs Qt's
 // translators; Translate looks a text up in them and gives the text itself where there is no
-// translation, so without a translator every text is the specified one. Texts are UTF-8.
+// translation, so without a translator every text is the program's own. Texts are UTF-8.
 std::string Translate(const char* pszContext, const char* pszText);
 
 // The text with %1 to %9 replaced by the arguments in order, in one pass, so that an argument

@@ -178,7 +178,7 @@ private:
     QSize m_fitWhileHidden;    // the frame's size from the last fit, when it was made hidden
 
     // Chart and table (BenchViewChart.cpp).
-    // Writes the first nRows numbers of a column in the smallest unit, from the specified one
+    // Writes the first nRows numbers of a column in the smallest unit, from the base one
     // up, in which all of them fit, and shows the unit under the column.
     void ShowRateColumn(bool bRead, int nRows);
     void ShowRunUnits();            // the run's unit, thousands, under the emptied columns

@@ -89,7 +89,7 @@ void FillBar(QPainter& dc, const QRect& rcBar, const QColor& colour, bool bHeld)
     dc.restore();
 }
 
-// The unit names of a column, by power: the specified unit first.
+// The unit names of a column, by power: the base unit first.
 QString UnitName(uint32_t dwBase, int nPower)
 {
     static const char* const apszDecimal[] = {QT_TRANSLATE_NOOP("CBenchView", "KB/秒"),
@@ -179,7 +179,7 @@ void CBenchView::ShowRateColumn(bool bRead, int nRows)
     const int nFirstID = bRead ? IDC_READ_RATE_FIRST : IDC_WRITE_RATE_FIRST;
     const int nRates = std::min<int>(pDoc->m_wRateCount, MAX_RATES);
     const int nEnd = std::min(2 * nRows, MAX_RATES);
-    // The smallest unit, from the specified one up, in which every number of the column fits.
+    // The smallest unit, from the base one up, in which every number of the column fits.
     for (int nPower = 0; nPower < 3; ++nPower) {
         uint64_t qwUnit = m_dwRateBase;
         for (int k = 0; k < nPower; ++k)

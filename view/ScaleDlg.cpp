@@ -29,7 +29,7 @@ CScaleDlg::CScaleDlg(CBenchDoc* pDocument, QWidget* pParent) : QDialog(pParent),
     m_pList = form.Place(new QComboBox(this), 74, 17, 56, 12);
     m_pList->setObjectName(QString::number(IDC_SCALE_LIST));
     m_pList->addItems({tr("自动"), "0.5", "1.0", "2.0", "5.0", "10", "20", "50", "100", "200"});
-    // Past the specified choices, up to 100 GB/s: any SSD is faster than 200 MB/s.
+    // Past the original choices, up to 100 GB/s: any SSD is faster than 200 MB/s.
     m_pList->addItems({"500", "1000", "2000", "5000", "10000", "20000", "50000", "100000"});
     form.Place(new QLabel(tr("MB/秒."), this), 138, 19, 30, 8);
     m_pOk = form.Place(new QPushButton(tr("确定"), this), 33, 62, 50, 14);

@@ -232,19 +232,19 @@ TEST_F(InterfaceWalk, EnglishLeavesNoChineseCharacter)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(pszText))) << pszText;
 }
 
-TEST_F(InterfaceWalk, ChineseAndCLocalesKeepEverySpecifiedText)
+TEST_F(InterfaceWalk, ChineseAndCLocalesKeepEveryOriginalText)
 {
-    const QStringList specified = Walk();
+    const QStringList original = Walk();
     for (const char* pszText : {"文件(&F)", "驱动器(&D):", "传输大小(&Z):", "要获得帮助, 请按 F1", "未找到错误.",
                                 "关于 Quorvex", "标度系数", "I/O 比较错误", "Quorvex 帮助"})
-        EXPECT_TRUE(specified.contains(QString::fromUtf8(pszText))) << pszText;
+        EXPECT_TRUE(original.contains(QString::fromUtf8(pszText))) << pszText;
     for (const char* pszLocale : {"zh_CN.UTF-8", "C", "POSIX"}) {
         const CInterfaceTexts texts(ChooseLanguage(QString(), QString(), pszLocale));
-        EXPECT_EQ(Walk(), specified) << pszLocale;
+        EXPECT_EQ(Walk(), original) << pszLocale;
     }
 }
 
-// Context help opens topics by anchor: the English page has every one the specified page has.
+// Context help opens topics by anchor: the English page has every one the Chinese page has.
 TEST(Translations, TheEnglishHelpPageHasEveryTopic)
 {
     const CHelpWindow window;   // makes the pages' resources available
@@ -257,9 +257,9 @@ TEST(Translations, TheEnglishHelpPageHasEveryTopic)
             names.append(m.captured(1));
         return names;
     };
-    const QStringList specified = anchors(":/help/quorvex.html");
-    EXPECT_GE(specified.size(), 5);
-    EXPECT_EQ(anchors(":/help/quorvex_en.html"), specified);
+    const QStringList chinese = anchors(":/help/quorvex.html");
+    EXPECT_GE(chinese.size(), 5);
+    EXPECT_EQ(anchors(":/help/quorvex_en.html"), chinese);
 }
 
 // One entry of the translation file.

@@ -123,7 +123,7 @@ TEST(FiguresBlock, RatesPast32BitsSurviveSaveAndOpenAfterUnchangedSections)
 {
     const BenchRecord record = WithFigures();
     ASSERT_EQ(record.m_aFigures[29].Rate(), 9000000000u);
-    ASSERT_EQ(record.m_dwRate[29], UINT32_MAX) << "the specified rate stays held";
+    ASSERT_EQ(record.m_dwRate[29], UINT32_MAX) << "the 32-bit rate stays held";
 
     TempDir dir;
     MessageRecorder messages;

@@ -96,7 +96,7 @@ void BatchWorkspace::Start(const QStringList& arguments)
     // Nobody at a screen: the program has to find its own way to run.
     for (const char* pszName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "QUORVEX_ADAPTERS", "LC_MESSAGES", "LANG"})
         env.remove(QString::fromLatin1(pszName));
-    // The specified texts unless a test sets another locale.
+    // The program's own Chinese texts unless a test sets another locale.
     env.insert("LC_ALL", "C.UTF-8");
     env.insert("QUORVEX_DRIVES", QString::fromStdString(m_strDrives));
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Path("runtime")));
