@@ -87,9 +87,17 @@ bool RunQueue::Append(const RunEntry& entry, QString& strError)
 {
     const LockedFile file(m_strPath, O_WRONLY | O_CREAT | O_APPEND);
     const QByteArray line = QJsonDocument(entry.ToQueueJson()).toJson(QJsonDocument::Compact) + '\n';
-    if (file.fd() >= 0 && file.WriteAll(line))
-        return true;
-    strError = "cannot keep the run in " + m_strPath + ": " + QString::fromLocal8Bit(std::strerror(file.Error() ? file.Error() : errno));
+    int nError = file.Error();
+    if (file.fd() >= 0) {
+        const off_t nEnd = lseek(file.fd(), 0, SEEK_END);
+        if (file.WriteAll(line))
+            return true;
+        nError = errno;
+        // A line cut short (a full disk) would join the next run's and spoil it: it is taken back.
+        while (nEnd >= 0 && ftruncate(file.fd(), nEnd) != 0 && errno == EINTR) {
+        }
+    }
+    strError = "cannot keep the run in " + m_strPath + ": " + QString::fromLocal8Bit(std::strerror(nError));
     return false;
 }
 

@@ -16,6 +16,7 @@
 #include "history/RunQueue.h"
 #include "tests/history/HistoryFixture.h"
 #include "tests/history/PostgresServer.h"
+#include "tests/support/FullFileSystem.h"
 
 namespace {
 
@@ -304,6 +305,32 @@ TEST(RunQueueTest, NoPlaceForTheQueueLosesTheRunAndSaysWhy)
     const RunHistory::Result result = RunHistory(settings).Record(MakeEntry(0));
     EXPECT_EQ(result.outcome, RunHistory::Outcome::Lost);
     EXPECT_NE(result.strReason.indexOf("cannot keep the run in /proc/quorvex"), -1) << result.strReason.toStdString();
+}
+
+// A run the queue's disk had room for only part of: the part must not spoil the run queued next.
+TEST(RunQueueTest, ARunCutShortByAFullDiskLeavesNothingBehind)
+{
+    FullFileSystem fs;
+    if (!fs.Mounted())
+        GTEST_SKIP() << fs.Why();
+    RunQueue queue(QString::fromStdString(fs.File("runs.queue")));
+    fs.Fill();
+    // One page free: less than the run's line.
+    const std::string strFiller = fs.File("filler");
+    struct stat st {};
+    ASSERT_EQ(stat(strFiller.c_str(), &st), 0);
+    ASSERT_EQ(truncate(strFiller.c_str(), st.st_size > 4096 ? st.st_size - 4096 : 0), 0);
+    QString strError;
+    EXPECT_FALSE(queue.Append(MakeEntry(0, "host", QString(8192, 'x')), strError));
+    EXPECT_FALSE(strError.isEmpty());
+
+    ASSERT_EQ(unlink(strFiller.c_str()), 0);
+    ASSERT_TRUE(queue.Append(MakeEntry(1), strError)) << strError.toStdString();
+    HistoryDatabaseFixture fixture(DatabaseKind::SQLite);
+    ResultsDatabase database(fixture.Settings(), "flush");
+    ASSERT_TRUE(database.Open()) << database.LastError().toStdString();
+    EXPECT_EQ(queue.Flush(database), 1);
+    EXPECT_EQ(CountRuns(database), 1);
 }
 
 TEST(HistorySettingsTest, ConnectionUrisGiveFieldsAndNeverShowThePassword)
