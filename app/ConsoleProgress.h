@@ -22,8 +22,6 @@ public:
     void EndProgress() override {}
     void Show(std::string_view text, MessageIcon icon) override;
 
-    bool IsTerminal() const { return m_bTerminal; }
-
 private:
     void ClearStatus();
 

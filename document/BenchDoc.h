@@ -64,8 +64,6 @@ public:
     void SetFormTextSource(const FormTextSource* pSource) { m_pFormTexts = pSource; }
 
 private:
-    void TakeFormTexts(BenchRecord& record) const;
-
     const FormTextSource* m_pFormTexts = nullptr;
     std::string m_strPathName;
     std::string m_strTitle;

@@ -15,7 +15,6 @@ public:
     // Writes every queued run it can into the database and keeps the rest; the number written.
     int Flush(ResultsDatabase& database);
     int Count() const;
-    const QString& Path() const { return m_strPath; }
 
 private:
     QString m_strPath;
