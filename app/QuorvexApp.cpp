@@ -34,7 +34,8 @@ int CQuorvexApp::Run(const QStringList& arguments)
 {
     // Without a display nobody can answer a dialog: texts go to standard error.
     const bool bHeadless = !HasDisplay();
-    m_bUnattended = ParseCommandLine(arguments).m_bUnattended;
+    const CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
+    m_bUnattended = cmdInfo.m_bUnattended;
     m_bNobodyWatches = bHeadless || m_bUnattended;
     if (m_bNobodyWatches)
         SetDocumentPrompts(&m_headlessPrompts);
@@ -46,7 +47,7 @@ int CQuorvexApp::Run(const QStringList& arguments)
     // Ties the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivo.quorvex"));
     const CInterfaceTexts texts(
-        ChooseLanguage(ParseCommandLine(arguments).m_strLanguage, LanguageSetting(), MessagesLocale()));
+        ChooseLanguage(cmdInfo.m_strLanguage, LanguageSetting(), MessagesLocale()));
 
     if (InitInstance(arguments))
         m_nExitCode = QApplication::exec();
