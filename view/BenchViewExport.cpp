@@ -1,14 +1,12 @@
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QSvgGenerator>
 
 #include "document/ResultExport.h"
 #include "view/BenchView.h"
+#include "view/ExportFile.h"
 #include "view/ExportFormats.h"
 #include "view/Resource.h"
 
@@ -38,33 +36,13 @@ void CBenchView::RenderResults(QPainter& painter)
 
 QByteArray CBenchView::ChartPng()
 {
-    QImage image(ResultsRect().size() * PNG_SCALE, QImage::Format_RGB32);
-    image.setDevicePixelRatio(PNG_SCALE);
-    {
-        QPainter painter(&image);
-        RenderResults(painter);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return PaintedPng(ResultsRect().size(), PNG_SCALE, [this](QPainter& painter) { RenderResults(painter); });
 }
 
 QByteArray CBenchView::ChartSvg()
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(ResultsRect().size());
-    generator.setViewBox(QRect(QPoint(), ResultsRect().size()));
-    generator.setResolution(logicalDpiX());
-    generator.setTitle(QString::fromStdString(GetDocument()->GetTitle()));
-    QPainter painter(&generator);
-    RenderResults(painter);
-    painter.end();
-    return bytes;
+    return PaintedSvg(ResultsRect().size(), QString::fromStdString(GetDocument()->GetTitle()),
+                      [this](QPainter& painter) { RenderResults(painter); }, logicalDpiX());
 }
 
 QByteArray CBenchView::ExportBytes(const QString& strFormat, const BenchRecord& record)

@@ -1,6 +1,5 @@
 #include "view/CompareView.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,7 +12,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSvgGenerator>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -252,25 +250,13 @@ bool CCompareView::ExportTo(const QString& strPath)
     const QString strSuffix = QFileInfo(strPath).suffix().toLower();
     QByteArray bytes;
     const QRect rc(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560)));
+    const auto paint = [&](QPainter& painter) { PaintComparison(painter, rc, m_comparison, m_show, m_bLog); };
     if (strSuffix == "csv") {
         bytes = m_comparison.Csv().toUtf8();
     } else if (strSuffix == "png") {
-        QImage image(rc.size(), QImage::Format_RGB32);
-        QPainter painter(&image);
-        PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
-        painter.end();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        bytes = PaintedPng(rc.size(), 1, paint);
     } else if (strSuffix == "svg") {
-        QBuffer buffer(&bytes);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(rc.size());
-        generator.setViewBox(rc);
-        generator.setTitle(tr("比较运行"));
-        QPainter painter(&generator);
-        PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
+        bytes = PaintedSvg(rc.size(), tr("比较运行"), paint);
     } else {
         Messages().Show(TEXT_NOOP("Messages", "只能导出 .png, .svg 或 .csv 文件."), MessageIcon::Exclamation);
         return false;

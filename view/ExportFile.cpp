@@ -1,7 +1,11 @@
 #include "view/ExportFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,4 +39,36 @@ bool WriteStandardOutput(const QByteArray& bytes)
     const bool bWritten = std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
     const bool bFlushed = std::fflush(stdout) == 0;
     return Report(QStringLiteral("standard output"), bWritten && bFlushed ? 0 : (errno ? errno : EIO));
+}
+
+QByteArray PaintedPng(QSize size, qreal dScale, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(size * dScale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dScale);
+    {
+        QPainter painter(&image);
+        paint(painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray PaintedSvg(QSize size, const QString& strTitle, const std::function<void(QPainter&)>& paint, int nDpi)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(), size));
+    generator.setResolution(nDpi);
+    generator.setTitle(strTitle);
+    {
+        QPainter painter(&generator);
+        paint(painter);
+    }
+    return bytes;
 }
