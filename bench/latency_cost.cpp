@@ -8,8 +8,8 @@
 //
 // Rates on a shared machine swing by tens of per cent from one phase to the next, far more than
 // the cost sought, so a second table gives the channel's own CPU time per request (process CPU,
-// io_uring's workers included) over the same transfers with and without a histogram, again
-// paired and alternating: the recording's cost without the noise of waiting for a CPU.
+// io_uring's workers included) over short blocks of reads with and without a histogram,
+// alternating: the recording's cost without the noise of waiting for a CPU.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -29,6 +29,7 @@
 namespace {
 
 constexpr uint32_t TOTAL_LENGTH = 64u << 20;
+constexpr int CPU_BLOCKS = 200;   // blocks of up to 20000 reads, half with recording
 
 // The run without a window: nothing to draw, nothing to ask.
 class SilentHost : public BenchRunHost {
@@ -73,24 +74,16 @@ double ProcessCpuNs()
     return double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
 }
 
-// CPU nanoseconds per request of reads over the file, with or without a histogram to fill.
-double ChannelCpuPerRequest(CTestFile& file, const Case& c, bool bRecord)
+// CPU nanoseconds per request of one block of reads, with or without a histogram to fill.
+double ChannelCpuPerRequest(CTestFile& file, const Case& c, bool bRecord, LatencyHistogram& histogram)
 {
     const uint32_t dwSize = uint32_t(c.wSize) * XFER_UNIT;
-    const uint32_t nRequests = std::max<uint32_t>(64, std::min<uint32_t>(200000, (512u << 20) / dwSize));
-    LatencyHistogram histogram;
+    const uint32_t nRequests = std::clamp<uint32_t>(TOTAL_LENGTH / dwSize, 8, 20000);
     file.SetLatencyHistogram(bRecord ? &histogram : nullptr);
-    const double dStart = ProcessCpuNs();
-    uint32_t dwOffset = 0;
     file.Seek(0);
-    for (uint32_t n = 0; n < nRequests; ++n) {
-        if (dwOffset + dwSize > TOTAL_LENGTH) {
-            file.WaitAll();
-            file.Seek(dwOffset = 0);
-        }
+    const double dStart = ProcessCpuNs();
+    for (uint32_t n = 0; n < nRequests; ++n)
         file.Read(dwSize);
-        dwOffset += dwSize;
-    }
     file.WaitAll();
     const double dCpu = ProcessCpuNs() - dStart;
     file.SetLatencyHistogram(nullptr);
@@ -179,16 +172,15 @@ int main(int argc, char** argv)
     for (Case& c : aCases) {
         CTestFile file;
         OpenOrExit(file, strDir, c, 4);
-        for (int i = 0; i < 2 * nPairs + 1; ++i) {
-            const bool bOnFirst = i % 2 == 0;
-            const double dFirst = ChannelCpuPerRequest(file, c, bOnFirst);
-            const double dSecond = ChannelCpuPerRequest(file, c, !bOnFirst);
-            (bOnFirst ? c.aCpuOn : c.aCpuOff).push_back(dFirst);
-            (bOnFirst ? c.aCpuOff : c.aCpuOn).push_back(dSecond);
+        // Short blocks in the order on, off, off, on, ...: drift of the machine falls on both alike.
+        LatencyHistogram histogram;
+        for (int b = 0; b < CPU_BLOCKS; ++b) {
+            const bool bRecord = b % 2 == (b / 2) % 2;
+            (bRecord ? c.aCpuOn : c.aCpuOff).push_back(ChannelCpuPerRequest(file, c, bRecord, histogram));
         }
         file.Close();
     }
-    std::printf("\nchannel reads, CPU ns per request (process CPU), median of %d each\n", 2 * nPairs + 1);
+    std::printf("\nchannel reads, CPU ns per request (process CPU), median of %d blocks each\n", CPU_BLOCKS / 2);
     std::printf("%-24s %12s %12s %10s %8s\n", "case", "recording", "without", "cost ns", "cost %");
     for (const Case& c : aCases) {
         const double dOn = bench::Median(c.aCpuOn), dOff = bench::Median(c.aCpuOff);
