@@ -69,13 +69,15 @@ protected:
         m_doc.OnNewDocument();
         Show();
     }
-    void Show()
+    // strCommandLine: a script's name, as a batch run has one.
+    void Show(const std::string& strCommandLine = {})
     {
         m_pFrame = std::make_unique<QMainWindow>();
         m_pScroll = new QScrollArea;
         m_pScroll->setWidgetResizable(false);
         m_pView = new CBenchView(&m_doc);
         m_pView->SetCommandTarget(&m_commands);
+        m_pView->SetCommandLine(strCommandLine);
         m_pScroll->setWidget(m_pView);
         m_pFrame->setCentralWidget(m_pScroll);
         m_pFrame->show();
@@ -355,7 +357,8 @@ TEST_F(FormTest, MissingDriveInBatchModeEndsTheProgram)
     m_doc.SetPathName(m_driveC.File("item.bmk"));
     m_doc.m_chDrive = 'q';
     g_bBatchMode = true;
-    Show();
+    // Its log then lies beside the item, inside the test's folder.
+    Show("run.txt");
     EXPECT_TRUE(m_messages.m_aEntries.empty());
     EXPECT_EQ(m_commands.m_aCommands, std::vector<int>{ID_APP_EXIT});
     EXPECT_EQ(Text(IDC_DESCRIPTION), "");   // the document is not shown
