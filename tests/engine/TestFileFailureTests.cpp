@@ -153,6 +153,8 @@ TEST_F(ChannelTest, SystemWriteFailureIsRecorded)
                 Require(file.GetError() == 0, "Seek clears the error");
                 Require(file.Write(4096) && file.WaitAll(), "writes work again");
                 file.Close();
+                // The child's own fixture made a folder that no destructor removes after _Exit.
+                std::filesystem::remove_all(std::filesystem::path(Path()).parent_path());
                 std::_Exit(0);
             },
             ::testing::ExitedWithCode(0), "");
