@@ -292,7 +292,8 @@ int main(int argc, char** argv)
         return 1;
     }
     Leftovers::Arm(strFioFile);
-    const long nPages = long(kLargest) * (nDepth - 1) / kHugePage + 1;
+    // fio keeps one buffer more than its iodepth of N - 1, and a page's worth for alignment.
+    const long nPages = long(kLargest) * nDepth / kHugePage + 2;
     if (!Leftovers::ReserveHugePages(nPages)) {
         std::fprintf(stderr, "fio's huge-page buffers need %ld free 2 MB huge pages; as root, raise %s\n", nPages,
                      kPoolFile);
