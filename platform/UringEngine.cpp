@@ -1,6 +1,5 @@
 #include <liburing.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -13,6 +12,10 @@ namespace {
 // completes within microseconds, sooner than the submitter could go to sleep and be woken again;
 // on a slow one looking only burns a CPU.
 constexpr uint64_t POLL_WINDOW_NS = 20000;
+// Polls that may find nothing in a row before the waits stop polling, and how often a wait then
+// tries again: a slow drive is spun on for one wait in 32, a fast one soon polled on every wait.
+constexpr unsigned POLL_MISSES_ALLOWED = 4;
+constexpr unsigned POLL_RETRY_INTERVAL = 32;
 
 // One submission per slot; a completion finds its slot through user_data.
 class UringEngine : public IoEngine {
@@ -40,9 +43,7 @@ private:
 
     int m_fd;
     bool m_bStarted = false;
-    // The whole window after a poll that found its completion, halved after each that found
-    // none down to a sixteenth: a slow drive is soon looked at only briefly before each sleep.
-    uint64_t m_nPollNs = POLL_WINDOW_NS;
+    unsigned m_nMisses = 0;   // waits since a poll last found its completion
     io_uring m_ring{};
     std::vector<Slot> m_aSlots;
 };
@@ -109,8 +110,9 @@ int UringEngine::ReapOne()
 {
     io_uring_cqe* pCqe = nullptr;
     if (io_uring_peek_cqe(&m_ring, &pCqe) != 0) {
-        pCqe = Poll(MonotonicNanos() + m_nPollNs);
-        m_nPollNs = pCqe ? POLL_WINDOW_NS : std::max(POLL_WINDOW_NS / 16, m_nPollNs / 2);
+        if (m_nMisses < POLL_MISSES_ALLOWED || m_nMisses % POLL_RETRY_INTERVAL == 0)
+            pCqe = Poll(MonotonicNanos() + POLL_WINDOW_NS);
+        m_nMisses = pCqe ? 0 : m_nMisses + 1;
         int nRet = 0;
         while (!pCqe && (nRet = io_uring_wait_cqe(&m_ring, &pCqe)) == -EINTR) {
         }
