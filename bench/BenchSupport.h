@@ -1,13 +1,39 @@
 #pragma once
-// What the benchmarks share: a wall clock that runs faster than real time, and the median.
+// What the benchmarks share: a scratch drive, a wall clock that runs faster than real time, and the median.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Drives.h"
 
 namespace bench {
+
+// A folder of the benchmark's own under pszRoot, made drive c; removed with everything in it at the end.
+class ScratchDrive {
+public:
+    explicit ScratchDrive(const char* pszRoot) : m_strDir(std::string(pszRoot) + "/quorvex-bench-XXXXXX")
+    {
+        if (!mkdtemp(m_strDir.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        setenv("QUORVEX_DRIVES", ("c=" + m_strDir).c_str(), 1);
+        DriveTable::Reload();
+    }
+    ~ScratchDrive() { std::filesystem::remove_all(m_strDir); }
+    ScratchDrive(const ScratchDrive&) = delete;
+    ScratchDrive& operator=(const ScratchDrive&) = delete;
+    const std::string& Dir() const { return m_strDir; }
+
+private:
+    std::string m_strDir;
+};
 
 // The run's phases last MIN_PHASE_SECONDS of its clock: at CLOCK_SPEED times the real rate they
 // last 4 / CLOCK_SPEED real seconds, which gives more pairs in the same time. Rates measured on

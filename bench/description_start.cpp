@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
 #include "engine/BenchRecord.h"
@@ -136,9 +137,7 @@ int main(int argc, char** argv)
 
     std::printf("%-18s %10s   %s\n", "description", "median s", "rounds");
     for (size_t i = 0; i < aCases.size(); ++i) {
-        std::vector<double> times = aTimes[i];
-        std::sort(times.begin(), times.end());
-        std::printf("%-18s %10.2f  ", aCases[i].pszName, times[times.size() / 2]);
+        std::printf("%-18s %10.2f  ", aCases[i].pszName, bench::Median(aTimes[i]));
         for (const double d : aTimes[i])
             std::printf(" %.2f", d);
         std::printf("\n");

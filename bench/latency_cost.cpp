@@ -124,14 +124,9 @@ Rates Run(const std::string& strDir, const Case& c, bool bRecord, bench::FastClo
 
 int main(int argc, char** argv)
 {
-    std::string strDir = std::string(argc > 1 ? argv[1] : "/dev/shm") + "/quorvex-bench-XXXXXX";
-    if (!mkdtemp(strDir.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const bench::ScratchDrive drive(argc > 1 ? argv[1] : "/dev/shm");
+    const std::string& strDir = drive.Dir();
     const int nPairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
-    setenv("QUORVEX_DRIVES", ("c=" + strDir).c_str(), 1);
-    DriveTable::Reload();
     bench::FastClock clock;
 
     Case aCases[] = {
@@ -186,6 +181,5 @@ int main(int argc, char** argv)
         const double dOn = bench::Median(c.aCpuOn), dOff = bench::Median(c.aCpuOff);
         std::printf("%-24s %12.1f %12.1f %10.1f %7.2f%%\n", c.pszName, dOn, dOff, dOn - dOff, (dOn / dOff - 1) * 100);
     }
-    std::filesystem::remove_all(strDir);
     return 0;
 }

@@ -106,14 +106,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::string strDir = std::string(argc > 1 ? argv[1] : "/dev/shm") + "/quorvex-bench-XXXXXX";
-    if (!mkdtemp(strDir.data())) {
-        std::perror("mkdtemp");
-        return 1;
-    }
+    const bench::ScratchDrive drive(argc > 1 ? argv[1] : "/dev/shm");
+    const std::string& strDir = drive.Dir();
     const int nRepeats = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    setenv("QUORVEX_DRIVES", ("c=" + strDir).c_str(), 1);
-    DriveTable::Reload();
 
     CBenchDoc doc;
     doc.SetDefaults(true);
@@ -169,6 +164,5 @@ int main(int argc, char** argv)
                     c.bDirect ? "direct" : "buffered", Median(c.aRunW) / 1e6, Median(c.aBareW) / 1e6,
                     Median(c.aRatioW), Median(c.aRunR) / 1e6, Median(c.aBareR) / 1e6, Median(c.aRatioR));
     }
-    std::filesystem::remove_all(strDir);
     return 0;
 }
