@@ -280,8 +280,14 @@ int main(int argc, char** argv)
             const std::string strCpu = argv[++i];
             nCpu = strCpu == "any" ? -1 : std::atoi(strCpu.c_str());
         }
-        else
+        else if (strArg.rfind("-", 0) != 0)
             strDir = strArg;
+        else {
+            // A mistyped option must not become the folder that is benchmarked.
+            std::fprintf(stderr, "usage: %s [dir] [--seconds S] [--depth N] [--rounds R] [--size KB] [--cpu N|any]\n",
+                         argv[0]);
+            return 2;
+        }
     }
     const std::string strPath = strDir + "/benchtst.$$$";
     const std::string strFioFile = strDir + "/channel_vs_fio.fio";
