@@ -9,7 +9,8 @@
 // the same job costs when it makes a single request (its start and end).
 //
 // Each case runs ours, fio on huge pages and fio on ordinary pages --rounds times, the order
-// turned round each time; the ratio is the median of the rounds' own ratios, with their spread.
+// turned round each time; the rate and CPU ratios are the medians of the rounds' own ratios, with
+// their spread, so that a slow stretch of the machine weighs on both sides of a round alike.
 //
 //   channel_vs_fio [directory] [--seconds S] [--depth N] [--rounds R] [--size KB] [--cpu N|any]
 //
@@ -256,6 +257,15 @@ struct Rounds {
     }
 };
 
+// "(lowest-highest)" of the rounds' ratios.
+std::string Spread(const std::vector<double>& a)
+{
+    const auto [itLow, itHigh] = std::minmax_element(a.begin(), a.end());
+    char szSpread[32];
+    std::snprintf(szSpread, sizeof szSpread, "(%.3f-%.3f)", *itLow, *itHigh);
+    return szSpread;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -308,9 +318,9 @@ int main(int argc, char** argv)
     std::printf("%s, 256 MB, direct I/O, %.0f s per phase, %d rounds, %s\n", strDir.c_str(), dSeconds, nRounds,
                 nCpu >= 0 ? ("pinned to CPU " + std::to_string(nCpu)).c_str() : "unpinned");
     std::printf("fio: huge-page buffers, and (plain) ordinary ones; ratio: median of the rounds' ours/fio, "
-                "(lowest-highest); us/io: whole-process CPU per request\n");
-    std::printf("%-8s %5s %5s %10s %10s %6s %13s %10s %8s %8s\n", "mode", "size", "phase", "ours MB/s", "fio MB/s",
-                "ratio", "(spread)", "plain MB/s", "ours us", "fio us");
+                "(lowest-highest); us/io: whole-process CPU per request; cpu: median of the rounds' ours/fio\n");
+    std::printf("%-8s %5s %5s %10s %10s %6s %13s %10s %8s %8s %6s %13s\n", "mode", "size", "phase", "ours MB/s",
+                "fio MB/s", "ratio", "(spread)", "plain MB/s", "ours us", "fio us", "cpu", "(spread)");
     LayOutFioFile(strFioFile);
     bool bAllMet = true;
     for (const int nMode : {0, nDepth}) {
@@ -326,7 +336,7 @@ int main(int argc, char** argv)
                 FioJob huge(strFioFile, bWrite, dwSize, nMode, true);
                 FioJob plain(strFioFile, bWrite, dwSize, nMode, false);
                 Rounds ours, fio, fioPlain;
-                std::vector<double> aRatios;
+                std::vector<double> aRatios, aCpuRatios;
                 for (int nRound = 0; nRound < nRounds; ++nRound) {
                     // Turned round each time, so that no side always inherits another's
                     // unfinished write-back, and ours and huge-page fio stay neighbours.
@@ -343,25 +353,22 @@ int main(int argc, char** argv)
                         runPlain();
                     }
                     aRatios.push_back(ours.aRate.back() / fio.aRate.back());
+                    aCpuRatios.push_back(ours.aCpu.back() / fio.aCpu.back());
                 }
                 const double dRatio = Median(aRatios);
-                const double dOursCpu = Median(ours.aCpu);
-                const double dFioCpu = Median(fio.aCpu);
-                bAllMet &= dRatio >= 0.97 && dOursCpu <= dFioCpu;
+                const double dCpuRatio = Median(aCpuRatios);
+                bAllMet &= dRatio >= 0.97 && dCpuRatio <= 1;
                 const std::string strSize = dwSize < 1024 ? "0.5K" : std::to_string(dwSize >> 10) + "K";
-                const auto [itLow, itHigh] = std::minmax_element(aRatios.begin(), aRatios.end());
-                char szSpread[32];
-                std::snprintf(szSpread, sizeof szSpread, "(%.3f-%.3f)", *itLow, *itHigh);
-                std::printf("%-8s %5s %5s %10.1f %10.1f %6.3f %13s %10.1f %8.2f %8.2f\n", strMode.c_str(),
+                std::printf("%-8s %5s %5s %10.1f %10.1f %6.3f %13s %10.1f %8.2f %8.2f %6.3f %13s\n", strMode.c_str(),
                             strSize.c_str(), bWrite ? "write" : "read", Median(ours.aRate) / 1e6,
-                            Median(fio.aRate) / 1e6, dRatio, szSpread, Median(fioPlain.aRate) / 1e6,
-                            dOursCpu * 1e6, dFioCpu * 1e6);
+                            Median(fio.aRate) / 1e6, dRatio, Spread(aRatios).c_str(), Median(fioPlain.aRate) / 1e6,
+                            Median(ours.aCpu) * 1e6, Median(fio.aCpu) * 1e6, dCpuRatio, Spread(aCpuRatios).c_str());
                 std::fflush(stdout);
             }
         }
         file.Close();
     }
-    std::printf("%s\n", bAllMet ? "target met: ratio >= 0.97 and CPU per request no higher than fio's everywhere"
+    std::printf("%s\n", bAllMet ? "target met: ratio >= 0.97 and CPU ratio <= 1 everywhere"
                                 : "target missed somewhere (see ratio and CPU columns)");
     return 0;
 }
