@@ -9,11 +9,14 @@
 namespace {
 
 // How long a wait looks at the completion ring before it sleeps. On a fast drive a small request
-// completes within microseconds, sooner than the submitter could go to sleep and be woken again;
-// on a slow one looking only burns a CPU.
-constexpr uint64_t POLL_WINDOW_NS = 20000;
-// Polls that may find nothing in a row before the waits stop polling, and how often a wait then
-// tries again: a slow drive is spun on for one wait in 32, a fast one soon polled on every wait.
+// completes sooner than the submitter could go to sleep and be woken again; on a slow one looking
+// only burns a CPU. The window covers a kernel worker woken from an idle CPU, which on a virtual
+// machine alone takes some tens of microseconds.
+constexpr uint64_t POLL_WINDOW_NS = 50000;
+// While polls find nothing, only the first POLL_MISSES_ALLOWED waits of every POLL_RETRY_INTERVAL
+// poll: a slow drive is spun on for one wait in eight. A retry polls several waits in a row
+// because the first requests after a stretch of sleeping are slow to complete (their workers went
+// idle too); a single poll would keep missing them and never find the drive fast again.
 constexpr unsigned POLL_MISSES_ALLOWED = 4;
 constexpr unsigned POLL_RETRY_INTERVAL = 32;
 
@@ -110,7 +113,7 @@ int UringEngine::ReapOne()
 {
     io_uring_cqe* pCqe = nullptr;
     if (io_uring_peek_cqe(&m_ring, &pCqe) != 0) {
-        if (m_nMisses < POLL_MISSES_ALLOWED || m_nMisses % POLL_RETRY_INTERVAL == 0)
+        if (m_nMisses % POLL_RETRY_INTERVAL < POLL_MISSES_ALLOWED)
             pCqe = Poll(MonotonicNanos() + POLL_WINDOW_NS);
         m_nMisses = pCqe ? 0 : m_nMisses + 1;
         int nRet = 0;
