@@ -10,8 +10,8 @@ namespace {
 
 // How long a wait looks at the completion ring before it sleeps. On a fast drive a small request
 // completes sooner than the submitter could go to sleep and be woken again; on a slow one looking
-// only burns a CPU. The window covers a kernel worker woken from an idle CPU, which on a virtual
-// machine alone takes some tens of microseconds.
+// only burns a CPU. The window covers waking a kernel worker on an idle CPU, which by itself can
+// take some tens of microseconds on a virtual machine.
 constexpr uint64_t POLL_WINDOW_NS = 50000;
 // While polls find nothing, only the first POLL_MISSES_ALLOWED waits of every POLL_RETRY_INTERVAL
 // poll: a slow drive is spun on for one wait in eight. A retry polls several waits in a row
