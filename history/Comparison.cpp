@@ -1,12 +1,10 @@
 #include "history/Comparison.h"
 
-#include <QByteArray>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
 
 #include "engine/BenchRecord.h"
-#include "history/RunEntry.h"
 
 ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& strTitle)
 {
@@ -24,15 +22,6 @@ ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& st
     for (int i = 0; i + 1 < record.m_wRateCount; i += 2)
         run.aPoints.push_back({(qint64(record.m_wXferFrom) * XFER_UNIT) << (i / 2), rate(i), rate(i + 1)});
     return run;
-}
-
-bool ComparedRun::FromDocumentBytes(const QByteArray& bytes, const QString& strTitle, ComparedRun& run)
-{
-    BenchRecord record;
-    if (!RecordFromDocumentBytes(bytes, record))
-        return false;
-    run = FromRecord(record, strTitle);
-    return true;
 }
 
 Comparison::Comparison(QVector<ComparedRun> aRuns) : m_aRuns(std::move(aRuns))

@@ -20,8 +20,6 @@ struct ComparedRun {
 
     // The record's measured sizes, with full rates where it has them.
     static ComparedRun FromRecord(const BenchRecord& record, const QString& strTitle);
-    // From a document's bytes; false when they are no document.
-    static bool FromDocumentBytes(const QByteArray& bytes, const QString& strTitle, ComparedRun& run);
 };
 
 enum class RateKind { Write, Read };

@@ -120,6 +120,24 @@ void CHistoryWindow::SelectRows(const QList<int>& aRows)
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
+bool CHistoryWindow::ReadRun(int nRow, BenchRecord& record) const
+{
+    // A run left out of a comparison or an export would pass unnoticed; the user hears of it.
+    const qint64 nId = m_pModel->RunId(nRow);
+    const QByteArray document = m_pDatabase->Document(nId);
+    if (document.isEmpty()) {
+        Messages().Show(m_pDatabase->LastError().toStdString(), MessageIcon::Stop);
+        return false;
+    }
+    if (!RecordFromDocumentBytes(document, record)) {
+        Messages().Show(FillIn(Translate("Messages", "历史中运行 #%1 的文档无法读取."),
+                               {std::to_string(nId)}),
+                        MessageIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
 void CHistoryWindow::OnOpen()
 {
     const QList<qint64> aIds = SelectedRuns();
@@ -160,10 +178,10 @@ void CHistoryWindow::OnCompare()
     QVector<ComparedRun> aRuns;
     for (const int nRow : SelectedRowNumbers()) {
         const auto cell = [&](int nColumn) { return m_pModel->data(m_pModel->index(nRow, nColumn)).toString(); };
-        ComparedRun run;
-        if (!ComparedRun::FromDocumentBytes(m_pDatabase->Document(m_pModel->RunId(nRow)), cell(HistoryModel::Host) + " #" +
-                                                QString::number(m_pModel->RunId(nRow)), run))
-            continue;
+        BenchRecord record;
+        if (!ReadRun(nRow, record))
+            return;
+        ComparedRun run = ComparedRun::FromRecord(record, cell(HistoryModel::Host) + " #" + QString::number(m_pModel->RunId(nRow)));
         if (run.strDevice.isEmpty())
             run.strDevice = cell(HistoryModel::Device);
         if (!run.date.isValid())
@@ -181,8 +199,8 @@ bool CHistoryWindow::ExportSelection(const QString& strPath)
     for (const int nRow : SelectedRowNumbers()) {
         const auto cell = [&](int nColumn) { return m_pModel->data(m_pModel->index(nRow, nColumn)).toString(); };
         BenchRecord record;
-        if (!RecordFromDocumentBytes(m_pDatabase->Document(m_pModel->RunId(nRow)), record))
-            continue;
+        if (!ReadRun(nRow, record))
+            return false;
         const QString strPath = cell(HistoryModel::DocumentPath);
         aRuns.emplace_back(record, strPath.isEmpty() ? cell(HistoryModel::Host) + " " + cell(HistoryModel::RecordedAt)
                                                      : QFileInfo(strPath).fileName());

@@ -8,6 +8,7 @@ class HistoryModel;
 class QLabel;
 class QLineEdit;
 class QTableView;
+struct BenchRecord;
 struct ComparedRun;
 
 // The recorded runs (查看 → 历史记录): a table to sort by any column and filter by a text;
@@ -44,6 +45,8 @@ signals:
     void CompareRuns(const QVector<ComparedRun>& aRuns);
 
 private:
+    // The run of a table row as a record; false after a message naming the run.
+    bool ReadRun(int nRow, BenchRecord& record) const;
 
     std::unique_ptr<ResultsDatabase> m_pDatabase;
     std::unique_ptr<HistoryModel> m_pModel;

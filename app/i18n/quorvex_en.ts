@@ -1025,6 +1025,10 @@ All other information will be loaded.</translation>
         <source>启始传输大小 %1 KB 大于结束传输大小 %2 KB.  测试未运行.</source>
         <translation>The starting transfer size %1 KB is larger than the ending transfer size %2 KB.  The test was not run.</translation>
     </message>
+    <message>
+        <source>历史中运行 #%1 的文档无法读取.</source>
+        <translation>The document of run #%1 in the history cannot be read.</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>

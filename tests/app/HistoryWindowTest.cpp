@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
@@ -134,6 +136,44 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     Record("delta", "later", 8, 1, 1000000);
     EXPECT_EQ(m_pFrame->ShowHistory(), pWindow);
     EXPECT_EQ(pModel->rowCount(), 2);
+}
+
+// A run whose stored document no longer reads (another program wrote the database) must not
+// drop out of a comparison or an export without a word.
+TEST_F(HistoryWindowTest, AnUnreadableRunStopsCompareAndExportWithItsNumber)
+{
+    Record("alpha", "first", 8, 3, 1000000);
+    Record("beta", "spoiled", 8, 3, 2000000);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "spoil");
+        db.setDatabaseName(QString::fromStdString(m_data.File("quorvex/history.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec("UPDATE runs SET document = X'6E6F7420612064' WHERE host = 'beta'"));
+        ASSERT_EQ(query.numRowsAffected(), 1);
+    }
+    QSqlDatabase::removeDatabase("spoil");
+
+    CHistoryWindow* pWindow = m_pFrame->ShowHistory();
+    HistoryModel* pModel = pWindow->Model();
+    ASSERT_EQ(pModel->rowCount(), 2);
+    pWindow->Table()->sortByColumn(HistoryModel::Host, Qt::AscendingOrder);
+    const qint64 nSpoiled = pModel->RunId(1);
+    const std::string strMessage = "历史中运行 #" + std::to_string(nSpoiled) + " 的文档无法读取.";
+    pWindow->SelectRows({0, 1});
+
+    pWindow->OnCompare();
+    EXPECT_EQ(OpenCompareView(), nullptr);
+    ASSERT_EQ(m_env.m_messages.Texts(), std::vector<std::string>{strMessage});
+
+    const QString strCsv = m_env.File("runs.csv");
+    EXPECT_FALSE(pWindow->ExportSelection(strCsv));
+    EXPECT_FALSE(QFile::exists(strCsv));
+    EXPECT_EQ(m_env.m_messages.Texts(), (std::vector<std::string>{strMessage, strMessage}));
+
+    // The readable one alone still exports.
+    pWindow->SelectRows({0});
+    EXPECT_TRUE(pWindow->ExportSelection(strCsv));
 }
 
 TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
