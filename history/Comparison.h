@@ -24,7 +24,8 @@ struct ComparedRun {
 
 enum class RateKind { Write, Read };
 
-// A CSV field: quoted when it holds a separator, a quote or a line break.
+// A CSV field: quoted when it holds a separator, a quote or a line break, or when it starts
+// as a spreadsheet formula would; such a field keeps its text behind an apostrophe.
 QString CsvField(QString strText);
 
 // Two to eight runs lined up by transfer size: every size any run measured is one group, and a

@@ -47,6 +47,31 @@ TEST(ComparisonTest, DifferentRangesLineUpBySizeWithPercentages)
     EXPECT_EQ(aLines[7].toStdString(), "262144,,,512000000,1024000000,,");
 }
 
+// Titles come from file names, which may start like a spreadsheet formula.
+TEST(ComparisonTest, CsvFieldsQuoteSeparatorsAndKeepFormulasText)
+{
+    const struct {
+        const char* pszText;
+        const char* pszField;
+    } aCases[] = {
+        {"plain title", "plain title"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "\"'+1\""},
+        {"-2", "\"'-2\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tcmd", "\"'\tcmd\""},
+        {"a=b", "a=b"},
+        {"", ""},
+    };
+    for (const auto& c : aCases)
+        EXPECT_EQ(CsvField(QString::fromUtf8(c.pszText)).toStdString(), c.pszField) << c.pszText;
+
+    const Comparison comparison({ComparedRun::FromRecord(Record(8, 1, 1), "=1+1")});
+    EXPECT_TRUE(comparison.Csv().startsWith("size_bytes,\"'=1+1 write_bytes_per_s\",\"'=1+1 read_bytes_per_s\"\r\n"));
+}
+
 TEST(ComparisonTest, FullRatesBeyondThirtyTwoBitsWinOverTheHeldOnes)
 {
     BenchRecord record = Record(16, 1, 1);
