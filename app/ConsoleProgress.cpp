@@ -13,8 +13,8 @@ CConsoleProgress::CConsoleProgress(std::FILE* pOut, MessageService& next)
 
 void CConsoleProgress::BeginItem(int nItem, int nItems, const std::string& strName)
 {
-    m_strItem = "[" + std::to_string(nItem) + "/" + std::to_string(nItems) + "] " + strName;
-    m_strName = strName;
+    m_strName = TerminalText(strName);
+    m_strItem = "[" + std::to_string(nItem) + "/" + std::to_string(nItems) + "] " + m_strName;
 }
 
 void CConsoleProgress::FinishItem(const std::string& strSummary)

@@ -19,6 +19,10 @@ MessageService& Messages();
 // Installs a service (not owned); nullptr restores the standard-error service.
 void SetMessageService(MessageService* service);
 
+// Text as a terminal may show it: a control character that could steer the terminal (escape
+// sequences in a file name) becomes \xNN, or \u00NN for the 8-bit ones; line breaks and tabs stay.
+std::string TerminalText(std::string_view text);
+
 // Writes "quorvex: <text>" to standard error.
 class StderrMessageService : public MessageService {
 public:
