@@ -1,8 +1,10 @@
 #include "document/WholeFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +27,19 @@ int WriteAll(int fd, std::string_view bytes)
     return 0;
 }
 
+// The rename is an entry in the folder: until the folder is on disk too, a crash can bring the
+// old file back. A folder that cannot be opened for this (write-only) or synced (some file
+// systems refuse) leaves the saved file as it is.
+int SyncFolder(const QString& strPath)
+{
+    const int fd = open(QFile::encodeName(QFileInfo(strPath).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int nError = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    close(fd);
+    return nError;
+}
+
 // The errno a Qt call left, or EIO when it failed without one.
 int LastError() { return errno != 0 ? errno : EIO; }
 
@@ -43,7 +58,9 @@ int WholeFileWriter::Write(const std::string& strPath, std::string_view bytes)
     if (fsync(file.handle()) != 0)
         return errno;
     errno = 0;
-    return Commit(file) ? 0 : LastError();
+    if (!Commit(file))
+        return LastError();
+    return SyncFolder(file.fileName());
 }
 
 bool WholeFileWriter::Commit(QSaveFile& file) { return file.commit(); }

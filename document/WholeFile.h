@@ -10,7 +10,8 @@ class QSaveFile;
 class WholeFileWriter {
 public:
     virtual ~WholeFileWriter() = default;
-    // 0, or the errno of the step that failed; the temporary file is gone after a failure.
+    // 0, or the errno of the step that failed; the temporary file is gone after a failure. Only
+    // a failure to sync the folder comes after the new file has taken the old one's place.
     int Write(const std::string& strPath, std::string_view bytes);
 
 protected:
