@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,9 +21,6 @@ namespace {
 
 constexpr int SLOTS = 4;
 constexpr uint32_t BLOCK = 65536;
-
-// Slot n's block: the slots in the reverse of their blocks' order.
-uint64_t BlockOffset(int nSlot) { return static_cast<uint64_t>(SLOTS - 1 - nSlot) * BLOCK; }
 
 // Each engine on its own, on a file in a fresh directory. Where the kernel refuses io_uring
 // its cases are skipped with the kernel's reason, never passed on the threads.
@@ -58,33 +56,52 @@ protected:
     int m_fd = -1;
 };
 
+// On a file in a directory, and on a memory file, which cannot take a request without blocking:
+// its large requests go to the kernel's workers at once and may finish in any order.
 TEST_P(IoEngineTest, EverySlotMovesItsBytesWhileTheOthersAreInFlight)
 {
-    auto pEngine = Engine(m_fd);
-    ASSERT_NE(pEngine, nullptr);
-    EXPECT_STREQ(pEngine->Name(), GetParam().pszName);
+    const int fdMemory = memfd_create("engine", MFD_CLOEXEC);
+    ASSERT_GE(fdMemory, 0);
+    const struct {
+        const char* pszName;
+        int fd;
+        uint32_t dwBlock;
+    } aCases[] = {
+        {"file in a directory", m_fd, BLOCK},
+        {"memory file, 64 KB", fdMemory, BLOCK},
+        {"memory file, 1 MB", fdMemory, 16 * BLOCK},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        auto pEngine = Engine(c.fd);
+        ASSERT_NE(pEngine, nullptr);
+        EXPECT_STREQ(pEngine->Name(), GetParam().pszName);
+        // Slot n's block: the slots in the reverse of their blocks' order.
+        const auto offset = [&](int nSlot) { return uint64_t(SLOTS - 1 - nSlot) * c.dwBlock; };
 
-    std::vector<std::vector<uint8_t>> aWritten(SLOTS, std::vector<uint8_t>(BLOCK));
-    std::vector<std::vector<uint8_t>> aRead(SLOTS, std::vector<uint8_t>(BLOCK));
-    for (int nSlot = 0; nSlot < SLOTS; ++nSlot) {
-        for (uint32_t i = 0; i < BLOCK; ++i)
-            aWritten[nSlot][i] = static_cast<uint8_t>(i * 7 + nSlot);
+        std::vector<std::vector<uint8_t>> aWritten(SLOTS, std::vector<uint8_t>(c.dwBlock));
+        std::vector<std::vector<uint8_t>> aRead(SLOTS, std::vector<uint8_t>(c.dwBlock));
+        for (int nSlot = 0; nSlot < SLOTS; ++nSlot) {
+            for (uint32_t i = 0; i < c.dwBlock; ++i)
+                aWritten[nSlot][i] = static_cast<uint8_t>(i * 7 + nSlot);
+        }
+        // All in flight before the first wait.
+        for (int nSlot = 0; nSlot < SLOTS; ++nSlot)
+            ASSERT_EQ(pEngine->Submit(nSlot, IoOp::Write, aWritten[nSlot].data(), c.dwBlock, offset(nSlot)), 0);
+        for (int nSlot = SLOTS - 1; nSlot >= 0; --nSlot)
+            EXPECT_EQ(pEngine->Wait(nSlot), 0) << nSlot;
+        for (int nSlot = 0; nSlot < SLOTS; ++nSlot)
+            ASSERT_EQ(pEngine->Submit(nSlot, IoOp::Read, aRead[nSlot].data(), c.dwBlock, offset(nSlot)), 0);
+        for (int nSlot = 0; nSlot < SLOTS; ++nSlot) {
+            SCOPED_TRACE(nSlot);
+            EXPECT_EQ(pEngine->Wait(nSlot), 0);
+            EXPECT_EQ(aRead[nSlot], aWritten[nSlot]);
+            std::vector<uint8_t> aStored(c.dwBlock);
+            ASSERT_EQ(pread(c.fd, aStored.data(), c.dwBlock, static_cast<off_t>(offset(nSlot))), ssize_t(c.dwBlock));
+            EXPECT_EQ(aStored, aWritten[nSlot]);
+        }
     }
-    // All in flight before the first wait.
-    for (int nSlot = 0; nSlot < SLOTS; ++nSlot)
-        ASSERT_EQ(pEngine->Submit(nSlot, IoOp::Write, aWritten[nSlot].data(), BLOCK, BlockOffset(nSlot)), 0);
-    for (int nSlot = SLOTS - 1; nSlot >= 0; --nSlot)
-        EXPECT_EQ(pEngine->Wait(nSlot), 0) << nSlot;
-    for (int nSlot = 0; nSlot < SLOTS; ++nSlot)
-        ASSERT_EQ(pEngine->Submit(nSlot, IoOp::Read, aRead[nSlot].data(), BLOCK, BlockOffset(nSlot)), 0);
-    for (int nSlot = 0; nSlot < SLOTS; ++nSlot) {
-        SCOPED_TRACE(nSlot);
-        EXPECT_EQ(pEngine->Wait(nSlot), 0);
-        EXPECT_EQ(aRead[nSlot], aWritten[nSlot]);
-        std::vector<uint8_t> aOnDisk(BLOCK);
-        ASSERT_EQ(pread(m_fd, aOnDisk.data(), BLOCK, static_cast<off_t>(BlockOffset(nSlot))), ssize_t{BLOCK});
-        EXPECT_EQ(aOnDisk, aWritten[nSlot]);
-    }
+    close(fdMemory);
 }
 
 // A failed request gives the system's errno value, and its slot carries the next one.
