@@ -1,7 +1,5 @@
 #include <liburing.h>
-#include <sys/uio.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "platform/FileIo.h"
@@ -22,28 +20,10 @@ constexpr uint64_t POLL_WINDOW_NS = 50000;
 constexpr unsigned POLL_MISSES_ALLOWED = 4;
 constexpr unsigned POLL_RETRY_INTERVAL = 32;
 
-// A file that cannot take a request without blocking (tmpfs, for one) has each request handed to
-// a kernel worker. Requests that get there by failing to go without blocking are run by one
-// worker after another; sent there straight, each gets a worker of its own and the queue's
-// requests are copied side by side, as the queue depth asks. For a small request a worker's
-// wake-up costs more than the overlap gains, so only requests from this size on are sent straight.
-constexpr uint32_t STRAIGHT_TO_WORKERS_FROM = 1u << 20;
-
-// Whether the file refuses nonblocking requests; the kernel then queues every one to a worker.
-bool RefusesNonblocking(int fd)
-{
-    char ch = 0;
-    iovec vec{&ch, 1};
-    return preadv2(fd, &vec, 1, 0, RWF_NOWAIT) < 0 && errno == EOPNOTSUPP;
-}
-
 // One submission per slot; a completion finds its slot through user_data.
 class UringEngine : public IoEngine {
 public:
-    UringEngine(int fd, int nSlots)
-        : m_fd(fd), m_bRefusesNonblocking(RefusesNonblocking(fd)), m_aSlots(static_cast<size_t>(nSlots))
-    {
-    }
+    UringEngine(int fd, int nSlots) : m_fd(fd), m_aSlots(static_cast<size_t>(nSlots)) {}
     ~UringEngine() override;
     bool Start(unsigned nEntries);
 
@@ -65,7 +45,6 @@ private:
     io_uring_cqe* Poll(uint64_t nUntilNs);
 
     int m_fd;
-    bool m_bRefusesNonblocking;
     bool m_bStarted = false;
     unsigned m_nMisses = 0;   // waits since a poll last found its completion
     io_uring m_ring{};
@@ -106,8 +85,6 @@ int UringEngine::Queue(int nSlot)
     else
         io_uring_prep_read(pSqe, m_fd, slot.pBuf, slot.dwLeft, slot.qwOffset);
     io_uring_sqe_set_data64(pSqe, static_cast<uint64_t>(nSlot));
-    if (m_bRefusesNonblocking && slot.dwLeft >= STRAIGHT_TO_WORKERS_FROM)
-        io_uring_sqe_set_flags(pSqe, IOSQE_ASYNC);
     int nSubmitted;
     do
         nSubmitted = io_uring_submit_and_get_events(&m_ring);

@@ -56,8 +56,8 @@ protected:
     int m_fd = -1;
 };
 
-// On a file in a directory, and on a memory file, which cannot take a request without blocking:
-// its large requests go to the kernel's workers at once and may finish in any order.
+// On a file in a directory, and on a memory file, which cannot take a request without blocking,
+// so that io_uring hands each of its requests to a kernel worker.
 TEST_P(IoEngineTest, EverySlotMovesItsBytesWhileTheOthersAreInFlight)
 {
     const int fdMemory = memfd_create("engine", MFD_CLOEXEC);
