@@ -8,7 +8,8 @@ class CHelpWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit CHelpWindow(QWidget* pParent = nullptr);
-    // Shows the page at a section ("settings", "results", "commands", "usinghelp"), or
+    // Shows the page at a section ("settings", "results", "commands", "history", "compare",
+    // "details", "usinghelp"), or
     // at its top when strTopic is empty.
     void ShowTopic(const QString& strTopic);
     QTextBrowser* Browser() const { return m_pBrowser; }

@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/CompareView.h"
+#include "view/DetailsDlg.h"
 #include "view/ExportFormats.h"
 #include "view/HistoryWindow.h"
 #include "view/Resource.h"
@@ -37,9 +39,16 @@ namespace {
 constexpr int IDLE_INTERVAL_MS = 250;
 constexpr const char* LOCK_TEXTS[3] = {"CAP", "NUM", "SCRL"};
 
-// The help section for the control that has the focus: settings or results.
-QString HelpTopicFor(const QWidget* pFocus)
+// The help section for the window in front (history, comparison, details), else in the frame
+// for the control that has the focus: settings or results.
+QString HelpTopicFor(const QWidget* pActiveWindow, const QWidget* pFocus)
 {
+    if (qobject_cast<const CHistoryWindow*>(pActiveWindow))
+        return QStringLiteral("history");
+    if (qobject_cast<const CCompareView*>(pActiveWindow))
+        return QStringLiteral("compare");
+    if (qobject_cast<const CDetailsDlg*>(pActiveWindow))
+        return QStringLiteral("details");
     bool bNumber = false;
     const int nID = pFocus ? pFocus->objectName().toInt(&bNumber) : 0;
     if (!bNumber)
@@ -135,6 +144,8 @@ void CMainFrame::CreateActions()
 
     for (const ACCELERATOR& accel : Accelerators())
         m_actions[accel.nID]->setShortcut(QKeySequence(QString::fromLatin1(accel.pszKey)));
+    // F1 also in the history, comparison and details windows, which open their own sections.
+    m_actions[ID_HELP]->setShortcutContext(Qt::ApplicationShortcut);
     for (int nID : ToolBarButtons())
         if (nID != 0)
             m_actions[nID]->setIcon(QIcon(ToolBarImage(nID)));
@@ -268,7 +279,7 @@ void CMainFrame::OnCommand(int nID)
     case ID_VIEW_TOOLBAR: OnBarCheck(m_wndToolBar); break;
     case ID_VIEW_STATUS_BAR: OnBarCheck(m_wndStatusBar); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
-    case ID_HELP: OnHelp(HelpTopicFor(focusWidget())); break;
+    case ID_HELP: OnHelp(HelpTopicFor(QApplication::activeWindow(), focusWidget())); break;
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
     case ID_DEFAULT_HELP: OnHelp(QString()); break;

@@ -10,9 +10,12 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
 #include "app/DocumentManager.h"
+#include "app/HelpWindow.h"
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
@@ -21,8 +24,11 @@
 #include "history/RunHistory.h"
 #include "platform/TextCodec.h"
 #include "tests/app/AppTestSupport.h"
+#include "view/BenchView.h"
 #include "view/CompareView.h"
+#include "view/DetailsDlg.h"
 #include "view/HistoryWindow.h"
+#include "view/Resource.h"
 
 namespace {
 
@@ -211,6 +217,39 @@ TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString strText = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(strText.contains("a.bmk") && strText.contains("b.bmk") && strText.contains("8 KB")) << strText.toStdString();
+}
+
+// F1 in a window of its own opens the help at that window's section, not at the frame's.
+TEST_F(HistoryWindowTest, F1InEachWindowOpensItsHelpSection)
+{
+    CBenchDoc doc;
+    FillRates(doc, 8, 2, 1000000);
+    for (const char* pszName : {"a.bmk", "b.bmk"})
+        ASSERT_TRUE(doc.OnSaveDocument(m_env.File(pszName).toStdString()));
+    m_pFrame->show();
+    m_pFrame->OnCommand(ID_VIEW_DETAILS);
+    const struct {
+        const char* pszTopic;
+        QWidget* pWindow;
+    } aWindows[] = {
+        {"history", m_pFrame->ShowHistory()},
+        {"compare", m_pFrame->CompareFiles({m_env.File("a.bmk"), m_env.File("b.bmk")})},
+        {"details", m_pFrame->GetView()->GetDetailsDlg()},
+    };
+    for (const auto& window : aWindows) {
+        SCOPED_TRACE(window.pszTopic);
+        ASSERT_NE(window.pWindow, nullptr);
+        window.pWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.pWindow; }));
+        QTest::keyClick(window.pWindow, Qt::Key_F1);
+        CHelpWindow* pHelp = m_pFrame->HelpWindow();
+        ASSERT_NE(pHelp, nullptr);
+        EXPECT_TRUE(pHelp->isVisible());
+        EXPECT_EQ(pHelp->Browser()->source().fragment(), window.pszTopic);
+        QFile page(pHelp->Browser()->source().toString(QUrl::RemoveFragment).mid(3));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+        EXPECT_TRUE(page.readAll().contains(QByteArray("<a name=\"") + window.pszTopic + "\">"));
+    }
 }
 
 }
