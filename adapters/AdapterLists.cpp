@@ -108,7 +108,9 @@ std::string StripeGroupDescription(const std::string& strGroup)
             aRows.push_back({std::move(strVendor), std::move(strProduct), 1});
     }
     std::string strText;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "(" + a temporary string.
     for (const MODEL_ROW& row : aRows)
-        strText += "(" + std::to_string(row.nCount) + ") " + row.strVendor + " " + row.strProduct + "   ";
+        strText.append("(").append(std::to_string(row.nCount)).append(") ").append(row.strVendor).append(" ")
+            .append(row.strProduct).append("   ");
     return strText;
 }
