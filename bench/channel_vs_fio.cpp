@@ -8,6 +8,10 @@
 // is the whole process's on both sides, io_uring's kernel workers included, for fio less what
 // the same job costs when it makes a single request (its start and end).
 //
+// fio works on the channel's own test file, opened through /proc: on a RAM disk the speed of a
+// file's memory depends on how scattered its pages are, which depends on when it was written, so
+// two files of the same length can read a quarter apart.
+//
 // Each case runs ours, fio on huge pages and fio on ordinary pages --rounds times, the order
 // turned round each time; the rate and CPU ratios are the medians of the rounds' own ratios, with
 // their spread, so that a slow stretch of the machine weighs on both sides of a round alike.
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sched.h>
 #include <string>
@@ -122,13 +127,18 @@ std::string FioOutput(const std::string& strCommand, double& dCpu)
     return strOutput;
 }
 
-// fio's file gets its whole length written once, untimed, as the channel's Open does, so that
-// neither side writes into unwritten extents while it is measured.
-void LayOutFioFile(const std::string& strFile)
+// The open test file (unnamed, in strDir) as a path that fio can open: the same file, so that
+// both programs move the same pages, and the channel's Open has already written its length.
+std::string TestFileLink(const std::string& strDir)
 {
-    double dCpu = 0;
-    FioOutput("fio --name=layout --output-format=json --direct=1 --size=256m --fallocate=none --filename='" +
-              strFile + "' --ioengine=psync --rw=write --bs=8m", dCpu);
+    const std::string strPrefix = std::filesystem::canonical(strDir).string() + "/";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string strTarget = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && strTarget.starts_with(strPrefix) && strTarget.ends_with(" (deleted)"))
+            return "/proc/" + std::to_string(getpid()) + "/fd/" + entry.path().filename().string();
+    }
+    return {};
 }
 
 // One fio job of a case, on huge-page or ordinary buffers.
@@ -180,13 +190,12 @@ private:
     double m_dOverheadCpu = -1;
 };
 
-// What the benchmark changes on the system while it runs, put back however it ends: fio's file,
-// and the kernel's huge-page pool when it had to be enlarged for fio's buffers.
+// What the benchmark changes on the system while it runs, put back however it ends: the kernel's
+// huge-page pool when it had to be enlarged for fio's buffers.
 class Leftovers {
 public:
-    static void Arm(const std::string& strFioFile)
+    static void Arm()
     {
-        std::snprintf(s_szFioFile, sizeof s_szFioFile, "%s", strFioFile.c_str());
         std::atexit(Clear);
         std::signal(SIGINT, OnSignal);
         std::signal(SIGTERM, OnSignal);
@@ -222,7 +231,6 @@ private:
     // Async-signal-safe: it also runs from the signal handler.
     static void Clear()
     {
-        unlink(s_szFioFile);
         const int fd = s_szPoolWas[0] ? open(kPoolFile, O_WRONLY) : -1;
         if (fd < 0)
             return;
@@ -235,7 +243,6 @@ private:
         std::signal(nSignal, SIG_DFL);
         raise(nSignal);
     }
-    static inline char s_szFioFile[4096];
     static inline char s_szPoolWas[24];   // the pool's size before, when it was enlarged
 };
 
@@ -300,14 +307,13 @@ int main(int argc, char** argv)
         }
     }
     const std::string strPath = strDir + "/benchtst.$$$";
-    const std::string strFioFile = strDir + "/channel_vs_fio.fio";
     const uint32_t aSizes[] = {512, 4096, 65536, 1u << 20, kLargest};
 
     if (nCpu >= 0 && !PinToCpu(nCpu)) {
         std::perror("sched_setaffinity");
         return 1;
     }
-    Leftovers::Arm(strFioFile);
+    Leftovers::Arm();
     // fio keeps one buffer more than its iodepth of N - 1, and a page's worth for alignment.
     const long nPages = long(kLargest) * nDepth / kHugePage + 2;
     if (!Leftovers::ReserveHugePages(nPages)) {
@@ -321,13 +327,17 @@ int main(int argc, char** argv)
                 "(lowest-highest); us/io: whole-process CPU per request; cpu: median of the rounds' ours/fio\n");
     std::printf("%-8s %5s %5s %10s %10s %6s %13s %10s %8s %8s %6s %13s\n", "mode", "size", "phase", "ours MB/s",
                 "fio MB/s", "ratio", "(spread)", "plain MB/s", "ours us", "fio us", "cpu", "(spread)");
-    LayOutFioFile(strFioFile);
     bool bAllMet = true;
     for (const int nMode : {0, nDepth}) {
         CTestFile file;
         if (!file.Open(strPath.c_str(), kTotal, TEST_BUFFER_SIZE, nMode ? nMode : 4, 0, true, false, nMode > 0, false))
             return 1;
         file.m_bNoPump = false;
+        const std::string strFioFile = TestFileLink(strDir);
+        if (strFioFile.empty()) {
+            std::fprintf(stderr, "the test file in %s is not among the open files\n", strDir.c_str());
+            return 1;
+        }
         const std::string strMode = nMode ? "depth " + std::to_string(nMode) : std::string("sync");
         for (const uint32_t dwSize : aSizes) {
             if (dwOnlySize && dwSize != dwOnlySize)
