@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +52,8 @@ constexpr uint32_t kTotal = 256u << 20;
 constexpr uint32_t kLargest = 8u << 20;
 constexpr uint32_t kHugePage = 2u << 20;
 constexpr const char* kPoolFile = "/proc/sys/vm/nr_hugepages";
+constexpr double kRateTarget = 0.97;   // ours/fio, at least
+constexpr double kCpuTarget = 1.0;     // ours/fio, at most
 
 struct Measure {
     double dRate = 0;       // bytes per second
@@ -273,6 +276,26 @@ std::string Spread(const std::vector<double>& a)
     return szSpread;
 }
 
+// The chance that k or more of n rounds fall on the wrong side of a target that the row in truth
+// sits on (the one-sided sign test): at 5 % or less, a miss is more than the machine's noise.
+double SignTestP(int k, int n)
+{
+    double dP = 0;
+    for (int i = k; i <= n; ++i)
+        dP += std::exp(std::lgamma(n + 1.0) - std::lgamma(i + 1.0) - std::lgamma(n - i + 1.0) - n * std::log(2.0));
+    return dP;
+}
+
+// Why a row misses: for each target it misses, how many rounds fell on its wrong side and
+// whether that many can be noise.
+std::string MissText(const char* pszWhat, const std::vector<double>& aRatios, bool bWrongSide(double))
+{
+    const int nWrong = int(std::count_if(aRatios.begin(), aRatios.end(), bWrongSide));
+    const int nRounds = int(aRatios.size());
+    return std::string(pszWhat) + " in " + std::to_string(nWrong) + " of " + std::to_string(nRounds) + " rounds, " +
+           (SignTestP(nWrong, nRounds) <= 0.05 ? "beyond noise" : "within noise");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -327,7 +350,7 @@ int main(int argc, char** argv)
                 "(lowest-highest); us/io: whole-process CPU per request; cpu: median of the rounds' ours/fio\n");
     std::printf("%-8s %5s %5s %10s %10s %6s %13s %10s %8s %8s %6s %13s\n", "mode", "size", "phase", "ours MB/s",
                 "fio MB/s", "ratio", "(spread)", "plain MB/s", "ours us", "fio us", "cpu", "(spread)");
-    bool bAllMet = true;
+    std::vector<std::string> aMisses;
     for (const int nMode : {0, nDepth}) {
         CTestFile file;
         if (!file.Open(strPath.c_str(), kTotal, TEST_BUFFER_SIZE, nMode ? nMode : 4, 0, true, false, nMode > 0, false))
@@ -367,8 +390,14 @@ int main(int argc, char** argv)
                 }
                 const double dRatio = Median(aRatios);
                 const double dCpuRatio = Median(aCpuRatios);
-                bAllMet &= dRatio >= 0.97 && dCpuRatio <= 1;
                 const std::string strSize = dwSize < 1024 ? "0.5K" : std::to_string(dwSize >> 10) + "K";
+                std::vector<std::string> aWhy;
+                if (dRatio < kRateTarget)
+                    aWhy.push_back(MissText("rate below 0.97", aRatios, [](double d) { return d < kRateTarget; }));
+                if (dCpuRatio > kCpuTarget)
+                    aWhy.push_back(MissText("CPU above 1", aCpuRatios, [](double d) { return d > kCpuTarget; }));
+                for (const std::string& strWhy : aWhy)
+                    aMisses.push_back(strMode + " " + strSize + " " + (bWrite ? "write" : "read") + ": " + strWhy);
                 std::printf("%-8s %5s %5s %10.1f %10.1f %6.3f %13s %10.1f %8.2f %8.2f %6.3f %13s\n", strMode.c_str(),
                             strSize.c_str(), bWrite ? "write" : "read", Median(ours.aRate) / 1e6,
                             Median(fio.aRate) / 1e6, dRatio, Spread(aRatios).c_str(), Median(fioPlain.aRate) / 1e6,
@@ -378,7 +407,11 @@ int main(int argc, char** argv)
         }
         file.Close();
     }
-    std::printf("%s\n", bAllMet ? "target met: ratio >= 0.97 and CPU ratio <= 1 everywhere"
-                                : "target missed somewhere (see ratio and CPU columns)");
+    if (aMisses.empty())
+        std::printf("target met: ratio >= 0.97 and CPU ratio <= 1 everywhere\n");
+    else
+        std::printf("target missed at:\n");
+    for (const std::string& strMiss : aMisses)
+        std::printf("  %s\n", strMiss.c_str());
     return 0;
 }
