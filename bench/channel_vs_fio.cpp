@@ -391,13 +391,11 @@ int main(int argc, char** argv)
                 const double dRatio = Median(aRatios);
                 const double dCpuRatio = Median(aCpuRatios);
                 const std::string strSize = dwSize < 1024 ? "0.5K" : std::to_string(dwSize >> 10) + "K";
-                std::vector<std::string> aWhy;
+                const std::string strRow = strMode + " " + strSize + " " + (bWrite ? "write" : "read") + ": ";
                 if (dRatio < kRateTarget)
-                    aWhy.push_back(MissText("rate below 0.97", aRatios, [](double d) { return d < kRateTarget; }));
+                    aMisses.push_back(strRow + MissText("rate below 0.97", aRatios, [](double d) { return d < kRateTarget; }));
                 if (dCpuRatio > kCpuTarget)
-                    aWhy.push_back(MissText("CPU above 1", aCpuRatios, [](double d) { return d > kCpuTarget; }));
-                for (const std::string& strWhy : aWhy)
-                    aMisses.push_back(strMode + " " + strSize + " " + (bWrite ? "write" : "read") + ": " + strWhy);
+                    aMisses.push_back(strRow + MissText("CPU above 1", aCpuRatios, [](double d) { return d > kCpuTarget; }));
                 std::printf("%-8s %5s %5s %10.1f %10.1f %6.3f %13s %10.1f %8.2f %8.2f %6.3f %13s\n", strMode.c_str(),
                             strSize.c_str(), bWrite ? "write" : "read", Median(ours.aRate) / 1e6,
                             Median(fio.aRate) / 1e6, dRatio, Spread(aRatios).c_str(), Median(fioPlain.aRate) / 1e6,
