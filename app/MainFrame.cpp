@@ -206,7 +206,12 @@ void CMainFrame::CreateStatusBar()
 
 void CMainFrame::ShowProgress(const RunProgressState& state)
 {
-    m_wndStatusBar->showMessage(QString::fromStdString(ProgressLine(state)));
+    // Too long for a narrow frame, the line loses its middle rather than its end, so that the
+    // phase under way and the time left both stay in sight. The room is what the status bar
+    // gives a message: from its 6-pixel margin to 2 pixels before the first lock pane.
+    const QString strLine = QString::fromStdString(ProgressLine(state));
+    const int nRoom = m_apLockPanes[0]->x() - 8;
+    m_wndStatusBar->showMessage(m_wndStatusBar->fontMetrics().elidedText(strLine, Qt::ElideMiddle, nRoom));
     m_wndStatusBar->repaint();
 }
 

@@ -19,6 +19,7 @@
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
+#include "engine/RunProgress.h"
 #include "tests/app/AppTestSupport.h"
 #include "view/Resource.h"
 
@@ -137,6 +138,42 @@ TEST_F(MainFrame, TheStatusBarShowsTheIdlePromptAndTheLockPanes)
     for (QLabel* pLabel : m_frame.StatusBar()->findChildren<QLabel*>())
         texts.append(pLabel->objectName().isEmpty() ? pLabel->text() : pLabel->objectName());
     EXPECT_EQ(texts, (QStringList{"要获得帮助, 请按 F1", "CAP", "NUM", "SCRL"}));
+}
+
+TEST_F(MainFrame, ProgressTooLongForTheStatusBarKeepsItsStartAndItsEnd)
+{
+    RunProgressState state;
+    state.dwXferSize = 8192 * 1024;
+    state.bWrite = false;
+    state.nPhaseSeconds = 12;
+    state.qwRate = 123456789;
+    state.nPhasesDone = 27;
+    state.nPhasesPlanned = 30;
+    state.nSecondsLeft = 3725;
+    const QString strLine = QString::fromStdString(ProgressLine(state));
+    const QString strTimeLeft = QString::fromStdString(ProgressTimeLeftText(state));
+    QStatusBar* pBar = m_frame.StatusBar();
+    const auto showAt = [&](int nWidth) {
+        m_frame.resize(nWidth, m_frame.height());
+        QApplication::processEvents();
+        m_frame.ShowProgress(state);
+        return pBar->currentMessage();
+    };
+
+    EXPECT_EQ(showAt(1600), strLine);
+
+    const QString strShown = showAt(400);
+    // What QStatusBar gives a message: from its left margin to just before the first lock pane.
+    const int nRoom = pBar->findChild<QLabel*>("CAP")->x() - 8;
+    ASSERT_GT(pBar->fontMetrics().horizontalAdvance(strLine), nRoom);
+    EXPECT_LE(pBar->fontMetrics().horizontalAdvance(strShown), nRoom);
+    const qsizetype nCut = strShown.indexOf(QChar(0x2026));
+    ASSERT_GT(nCut, 0) << strShown.toStdString();
+    EXPECT_TRUE(strLine.startsWith(strShown.left(nCut))) << strShown.toStdString();
+    EXPECT_TRUE(strShown.endsWith(strTimeLeft)) << strShown.toStdString();
+
+    m_frame.EndProgress();
+    EXPECT_TRUE(pBar->currentMessage().isEmpty());
 }
 
 TEST_F(MainFrame, ContextHelpModeSaysWhatToDo)
