@@ -6,7 +6,9 @@
 // runs them (--cpu N pins the benchmark, and so every fio it starts, to one CPU); fio's buffers
 // are huge pages, as the channel's are (fio on ordinary pages is shown beside it); and CPU time
 // is the whole process's on both sides, io_uring's kernel workers included, for fio less what
-// the same job costs when it makes a single request (its start and end).
+// the same job costs when it makes a single request (its start and end). Both keep as many
+// requests in flight: the ring of N slots N - 1, fio at --iodepth=N-1 as many, which it only does
+// for a power of two (N is 2, 3, 5 or 9).
 //
 // fio works on the channel's own test file, opened through /proc: on a RAM disk the speed of a
 // file's memory depends on how scattered its pages are, which depends on when it was written, so
@@ -148,7 +150,7 @@ std::string TestFileLink(const std::string& strDir)
 class FioJob {
 public:
     FioJob(const std::string& strFile, bool bWrite, uint32_t dwSize, int nDepth, bool bHuge)
-        : m_bWrite(bWrite)
+        : m_bWrite(bWrite), m_nInFlight(nDepth > 0 ? nDepth - 1 : 0)
     {
         const std::string strEngine = nDepth > 0 ? "--ioengine=io_uring --iodepth=" + std::to_string(nDepth - 1)
                                                  : std::string("--ioengine=psync");
@@ -162,7 +164,14 @@ public:
         if (m_dOverheadCpu < 0)
             MeasureOverhead();
         double dCpu = 0;
-        const QJsonObject dir = Result(m_strCommand + " --time_based --runtime=" + std::to_string(dSeconds), dCpu);
+        const QJsonObject job = Result(m_strCommand + " --time_based --runtime=" + std::to_string(dSeconds), dCpu);
+        // fio's share of the time at each depth, in buckets of powers of two: the one of N - 1
+        // must hold nearly all of it, or the two programs were not keeping as many in flight.
+        if (m_nInFlight > 0 && job["iodepth_level"][QString::number(m_nInFlight)].toDouble() < 90) {
+            std::fprintf(stderr, "fio did not keep %d requests in flight\n", m_nInFlight);
+            std::exit(1);
+        }
+        const QJsonObject dir = job[m_bWrite ? "write" : "read"].toObject();
         const double dIos = dir["total_ios"].toDouble();
         return {dir["bw_bytes"].toDouble(), dIos > 0 ? std::max(0.0, dCpu - m_dOverheadCpu) / dIos : 0};
     }
@@ -179,16 +188,15 @@ private:
         }
     }
 
-    QJsonObject Result(const std::string& strCommand, double& dCpu)
+    static QJsonObject Result(const std::string& strCommand, double& dCpu)
     {
         const QByteArray output = QByteArray::fromStdString(FioOutput(strCommand, dCpu));
         // fio may print notices before its JSON.
-        const QJsonObject job =
-            QJsonDocument::fromJson(output.mid(output.indexOf('{'))).object()["jobs"].toArray()[0].toObject();
-        return job[m_bWrite ? "write" : "read"].toObject();
+        return QJsonDocument::fromJson(output.mid(output.indexOf('{'))).object()["jobs"].toArray()[0].toObject();
     }
 
     bool m_bWrite;
+    int m_nInFlight;   // 0 for the synchronous job
     std::string m_strCommand;
     double m_dOverheadCpu = -1;
 };
@@ -302,7 +310,7 @@ int main(int argc, char** argv)
 {
     std::string strDir = ".";
     double dSeconds = 2;
-    int nDepth = 4;
+    int nDepth = 5;
     int nRounds = 3;
     uint32_t dwOnlySize = 0;   // --size K: just this transfer size (0.5 for 512 bytes)
     int nCpu = -1;
@@ -328,6 +336,12 @@ int main(int argc, char** argv)
                          argv[0]);
             return 2;
         }
+    }
+    // fio's io_uring engine rounds its depth up to a power of two: at --iodepth=3 it keeps four
+    // requests in flight. The ring keeps N - 1, so only these N compare like with like.
+    if (nDepth > MAX_REQUEST_SLOTS || ((nDepth - 1) & (nDepth - 2)) != 0) {
+        std::fprintf(stderr, "--depth must be 2, 3, 5 or 9: fio keeps a power of two in flight, the ring N - 1\n");
+        return 2;
     }
     const std::string strPath = strDir + "/benchtst.$$$";
     const uint32_t aSizes[] = {512, 4096, 65536, 1u << 20, kLargest};
