@@ -1,4 +1,6 @@
 #include <liburing.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include <vector>
 
@@ -13,12 +15,29 @@ namespace {
 // only burns a CPU. The window covers waking a kernel worker on an idle CPU, which by itself can
 // take some tens of microseconds on a virtual machine.
 constexpr uint64_t POLL_WINDOW_NS = 50000;
+// On a file in memory a wait is for a kernel worker's copy, and while requests are queued behind
+// it the worker does not wait on the submitter, so a quick look buys no speed. There a poll pays
+// only while its completion comes sooner than a sleep and a wake-up would cost (some microseconds
+// where idle CPUs halt, as on virtual machines), and one found later counts as a miss. A device
+// waits on the submitter to refill its queue, so there any completion within the window counts.
+constexpr uint64_t POLL_PAYS_IN_MEMORY_NS = 8000;
 // While polls find nothing, only the first POLL_MISSES_ALLOWED waits of every POLL_RETRY_INTERVAL
 // poll: a slow drive is spun on for one wait in eight. A retry polls several waits in a row
 // because the first requests after a stretch of sleeping are slow to complete (their workers went
 // idle too); a single poll would keep missing them and never find the drive fast again.
 constexpr unsigned POLL_MISSES_ALLOWED = 4;
 constexpr unsigned POLL_RETRY_INTERVAL = 32;
+
+bool IsInMemory(int fd)
+{
+    struct statfs fs {};
+    return fstatfs(fd, &fs) == 0 && (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC);
+}
+
+// The kernel-worker limit belongs to the thread, not the ring: the files that share it keep count,
+// so that the last one to close gives back the limit that was there before the first.
+thread_local unsigned t_nOneWorkerFiles = 0;
+thread_local unsigned t_nWorkerLimitBefore = 0;
 
 // One submission per slot; a completion finds its slot through user_data.
 class UringEngine : public IoEngine {
@@ -43,10 +62,15 @@ private:
     int Queue(int nSlot);
     int ReapOne();
     io_uring_cqe* Poll(uint64_t nUntilNs);
+    void LimitWorkers();
 
     int m_fd;
     bool m_bStarted = false;
-    unsigned m_nMisses = 0;   // waits since a poll last found its completion
+    bool m_bInMemory = false;       // a file in memory: every request is a kernel worker's copy
+    bool m_bLimitPending = false;   // a file in memory, before its first submission
+    bool m_bOneWorker = false;      // one of the thread's files limited to one kernel worker
+    unsigned m_nMisses = 0;         // waits since a poll last found its completion in time
+    unsigned m_nInFlight = 0;       // slots submitted and not yet reaped
     io_uring m_ring{};
     std::vector<Slot> m_aSlots;
 };
@@ -57,7 +81,27 @@ bool UringEngine::Start(unsigned nEntries)
     // work per request. Kernels before 6.1 refuse these flags and get a plain ring.
     m_bStarted = io_uring_queue_init(nEntries, &m_ring, IORING_SETUP_SINGLE_ISSUER | IORING_SETUP_DEFER_TASKRUN) == 0 ||
                  io_uring_queue_init(nEntries, &m_ring, 0) == 0;
+    // A file in memory cannot take a request without blocking, so every request goes to a kernel
+    // worker, and since none ever waits for a device io_uring keeps to one. It starts a second only
+    // when the first goes idle just as a request arrives; from then on the two take turns to run
+    // dry, sleep and be woken, which costs more than the copying they share. So such a file keeps
+    // to one worker while it is open.
+    m_bInMemory = IsInMemory(m_fd);
+    m_bLimitPending = m_bStarted && m_bInMemory;
     return m_bStarted;
+}
+
+// Called once the thread's workers exist (after its first submission), so that the limit before
+// is known rather than still unset.
+void UringEngine::LimitWorkers()
+{
+    m_bLimitPending = false;
+    unsigned anLimits[2] = {1, 0};   // file workers; 0 leaves the others as they are
+    if (io_uring_register_iowq_max_workers(&m_ring, anLimits) != 0)
+        return;
+    if (t_nOneWorkerFiles++ == 0)
+        t_nWorkerLimitBefore = anLimits[0];
+    m_bOneWorker = true;
 }
 
 UringEngine::~UringEngine()
@@ -70,6 +114,10 @@ UringEngine::~UringEngine()
             if (ReapOne() != 0)
                 break;
         }
+    }
+    if (m_bOneWorker && --t_nOneWorkerFiles == 0) {
+        unsigned anLimits[2] = {t_nWorkerLimitBefore, 0};
+        io_uring_register_iowq_max_workers(&m_ring, anLimits);
     }
     io_uring_queue_exit(&m_ring);
 }
@@ -92,6 +140,9 @@ int UringEngine::Queue(int nSlot)
     if (nSubmitted < 0)
         return -nSubmitted;
     slot.bInFlight = true;
+    ++m_nInFlight;
+    if (m_bLimitPending)
+        LimitWorkers();
     return 0;
 }
 
@@ -113,18 +164,29 @@ int UringEngine::ReapOne()
 {
     io_uring_cqe* pCqe = nullptr;
     if (io_uring_peek_cqe(&m_ring, &pCqe) != 0) {
-        if (m_nMisses % POLL_RETRY_INTERVAL < POLL_MISSES_ALLOWED)
-            pCqe = Poll(MonotonicNanos() + POLL_WINDOW_NS);
-        m_nMisses = pCqe ? 0 : m_nMisses + 1;
+        bool bPaid = false;
+        if (m_nMisses % POLL_RETRY_INTERVAL < POLL_MISSES_ALLOWED) {
+            const uint64_t nStartNs = MonotonicNanos();
+            pCqe = Poll(nStartNs + POLL_WINDOW_NS);
+            bPaid = pCqe && (!m_bInMemory || MonotonicNanos() - nStartNs <= POLL_PAYS_IN_MEMORY_NS);
+        }
+        m_nMisses = bPaid ? 0 : m_nMisses + 1;
+        const bool bSleeps = !pCqe;
         int nRet = 0;
         while (!pCqe && (nRet = io_uring_wait_cqe(&m_ring, &pCqe)) == -EINTR) {
         }
         if (nRet < 0)
             return -nRet;
+        // Sleeping pays on a file in memory only while the requests queued behind the one waited
+        // for keep the worker copying until the submitter is back. Back to find every request
+        // done, it has left the worker idle: the waits poll again.
+        if (bSleeps && m_bInMemory && io_uring_cq_ready(&m_ring) == m_nInFlight)
+            m_nMisses = 0;
     }
     Slot& slot = m_aSlots[static_cast<size_t>(io_uring_cqe_get_data64(pCqe))];
     slot.nResult = pCqe->res;
     slot.bInFlight = false;
+    --m_nInFlight;
     io_uring_cqe_seen(&m_ring, pCqe);
     return 0;
 }

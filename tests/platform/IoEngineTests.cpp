@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <liburing.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <chrono>
@@ -188,5 +191,84 @@ TEST_P(UringWaitTest, LateAndShortCompletionsAreWaitedFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UringWaitTest, ::testing::Values(ENGINE_KINDS[0]), EngineName());
+
+// The limit on this thread's io_uring kernel workers for files, as another ring of the thread
+// reads it (a request on that ring first, so that the workers exist to be asked about).
+class WorkerLimit {
+public:
+    WorkerLimit()
+    {
+        EXPECT_EQ(io_uring_queue_init(2, &m_ring, 0), 0);
+        io_uring_prep_nop(io_uring_get_sqe(&m_ring));
+        io_uring_cqe* pCqe = nullptr;
+        EXPECT_EQ(io_uring_submit_and_wait(&m_ring, 1), 1);
+        EXPECT_EQ(io_uring_peek_cqe(&m_ring, &pCqe), 0);
+        io_uring_cqe_seen(&m_ring, pCqe);
+    }
+    ~WorkerLimit() { io_uring_queue_exit(&m_ring); }
+    unsigned Now()
+    {
+        unsigned anLimits[2] = {0, 0};   // zeros ask without changing anything
+        EXPECT_EQ(io_uring_register_iowq_max_workers(&m_ring, anLimits), 0);
+        return anLimits[0];
+    }
+
+private:
+    io_uring m_ring{};
+};
+
+// io_uring's kernel workers, which the threads do not have.
+class UringWorkerTest : public ::testing::TestWithParam<EngineKind> {};
+
+// A file in memory keeps to one kernel worker while it is open, however many such files are
+// open; the thread's limit is its own again once the last of them has closed.
+TEST_P(UringWorkerTest, AMemoryFileKeepsToOneKernelWorkerWhileOpen)
+{
+    if (const std::string strRefusal = EngineRefusal(GetParam()); !strRefusal.empty())
+        GTEST_SKIP() << strRefusal;
+    WorkerLimit limit;
+    const unsigned nBefore = limit.Now();
+    ASSERT_GT(nBefore, 1u);
+    const int fdFirst = memfd_create("first", MFD_CLOEXEC);
+    const int fdSecond = memfd_create("second", MFD_CLOEXEC);
+    ASSERT_GE(fdFirst, 0);
+    ASSERT_GE(fdSecond, 0);
+    std::vector<uint8_t> aBlock(BLOCK, 0x3C);
+    const auto written = [&](IoEngine& engine) {
+        EXPECT_EQ(engine.Submit(0, IoOp::Write, aBlock.data(), BLOCK, 0), 0);
+        EXPECT_EQ(engine.Wait(0), 0);
+    };
+
+    auto pFirst = GetParam().create(fdFirst, SLOTS);
+    ASSERT_NE(pFirst, nullptr);
+    written(*pFirst);
+    EXPECT_EQ(limit.Now(), 1u);
+    auto pSecond = GetParam().create(fdSecond, SLOTS);
+    ASSERT_NE(pSecond, nullptr);
+    written(*pSecond);
+    pFirst.reset();
+    EXPECT_EQ(limit.Now(), 1u) << "the second file is still open";
+    pSecond.reset();
+    EXPECT_EQ(limit.Now(), nBefore);
+    close(fdFirst);
+    close(fdSecond);
+
+    // A file on a disk, where requests may wait for the device, leaves the limit alone.
+    TempDir dir;
+    struct statfs fs {};
+    ASSERT_EQ(statfs(dir.Path().c_str(), &fs), 0);
+    if (fs.f_type == TMPFS_MAGIC || fs.f_type == RAMFS_MAGIC)
+        GTEST_SKIP() << dir.Path() << " is in memory here";
+    const int fdDisk = open(dir.File("disk.dat").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fdDisk, 0);
+    auto pDisk = GetParam().create(fdDisk, SLOTS);
+    ASSERT_NE(pDisk, nullptr);
+    written(*pDisk);
+    EXPECT_EQ(limit.Now(), nBefore);
+    pDisk.reset();
+    close(fdDisk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UringWorkerTest, ::testing::Values(ENGINE_KINDS[0]), EngineName());
 
 }  // namespace
