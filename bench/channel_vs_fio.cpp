@@ -351,7 +351,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Leftovers::Arm();
-    // fio keeps one buffer more than its iodepth of N - 1, and a page's worth for alignment.
+    // fio's buffers, one for each of its N - 1 requests, with one to spare and room for alignment.
     const long nPages = long(kLargest) * nDepth / kHugePage + 2;
     if (!Leftovers::ReserveHugePages(nPages)) {
         std::fprintf(stderr, "fio's huge-page buffers need %ld free 2 MB huge pages; as root, raise %s\n", nPages,
