@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace {
 
@@ -11,7 +12,7 @@ bool InRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= 
 
 // How many bytes at the front of the source form the one sequence that iconv refused: a
 // character the target cannot hold, or an invalid or cut-off sequence. Only those bytes
-// become "?"; whatever valid text follows them is converted.
+// are replaced; whatever valid text follows them is converted.
 size_t RefusedLength(Source source, const char* src, size_t left)
 {
     const auto byte = [src](size_t i) { return static_cast<unsigned char>(src[i]); };
@@ -34,7 +35,80 @@ size_t RefusedLength(Source source, const char* src, size_t left)
     return 1;
 }
 
-// Converts with iconv; each refused sequence is replaced by one "?" and the conversion goes
+// The user-defined areas of code page 936, which the code page's own tables map onto the
+// private use area from U+E000 in this order; iconv's CP936 knows none of them. Kept
+// so that such a character survives an edit of the text around it.
+struct UserArea {
+    unsigned char byLeadFirst, byLeadLast, byTrailFirst, byTrailLast;
+    char32_t chFirst;
+};
+constexpr UserArea USER_AREAS[] = {
+    {0xAA, 0xAF, 0xA1, 0xFE, 0xE000},
+    {0xF8, 0xFE, 0xA1, 0xFE, 0xE234},
+    {0xA1, 0xA7, 0x40, 0xA0, 0xE4C6},   // trail bytes skip 0x7F
+};
+
+// A trail byte's place in its row of the area; 0x7F is never a trail byte.
+int TrailIndex(const UserArea& area, unsigned char byTrail)
+{
+    return byTrail - area.byTrailFirst - (area.byTrailFirst < 0x7F && byTrail > 0x7F);
+}
+
+std::optional<char32_t> UserCharacter(unsigned char byLead, unsigned char byTrail)
+{
+    for (const UserArea& area : USER_AREAS)
+        if (InRange(byLead, area.byLeadFirst, area.byLeadLast) &&
+            InRange(byTrail, area.byTrailFirst, area.byTrailLast) && byTrail != 0x7F)
+            return area.chFirst + char32_t((byLead - area.byLeadFirst) * (TrailIndex(area, area.byTrailLast) + 1) +
+                                           TrailIndex(area, byTrail));
+    return std::nullopt;
+}
+
+// The pair of a user-defined character; empty for any other character.
+std::string UserBytes(char32_t ch)
+{
+    for (const UserArea& area : USER_AREAS) {
+        const char32_t nTrails = char32_t(TrailIndex(area, area.byTrailLast) + 1);
+        if (ch < area.chFirst || ch >= area.chFirst + (area.byLeadLast - area.byLeadFirst + 1) * nTrails)
+            continue;
+        const char32_t nIndex = ch - area.chFirst;
+        int nTrail = area.byTrailFirst + int(nIndex % nTrails);
+        if (area.byTrailFirst < 0x7F && nTrail >= 0x7F)
+            ++nTrail;
+        return {char(area.byLeadFirst + nIndex / nTrails), char(nTrail)};
+    }
+    return {};
+}
+
+std::string Utf8Of(char32_t ch)
+{
+    return {char(0xE0 | (ch >> 12)), char(0x80 | ((ch >> 6) & 0x3F)), char(0x80 | (ch & 0x3F))};
+}
+
+// What a refused sequence becomes: a user-defined character in the other encoding, or "?".
+std::string Replacement(Source source, std::string_view seq)
+{
+    const auto byte = [seq](size_t i) { return static_cast<unsigned char>(seq[i]); };
+    std::string strOut;
+    switch (source) {
+    case Source::Cp936:
+        if (seq.size() == 2)
+            if (const std::optional<char32_t> ch = UserCharacter(byte(0), byte(1)))
+                strOut = Utf8Of(*ch);
+        break;
+    case Source::Utf8:
+        if (seq.size() == 3 && InRange(byte(0), 0xE0, 0xEF))
+            strOut = UserBytes(char32_t((byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F)));
+        break;
+    case Source::Utf16Le:
+        if (seq.size() == 2)
+            strOut = UserBytes(char32_t(byte(0) | byte(1) << 8));
+        break;
+    }
+    return strOut.empty() ? std::string("?") : strOut;
+}
+
+// Converts with iconv; each refused sequence is replaced (Replacement) and the conversion goes
 // on after it.
 std::string Convert(const char* to, const char* from, Source source, std::string_view in)
 {
@@ -56,9 +130,9 @@ std::string Convert(const char* to, const char* from, Source source, std::string
                 continue;
             // EILSEQ, or EINVAL for a sequence cut off by the end.
             const size_t skip = RefusedLength(source, src, left);
+            out += Replacement(source, std::string_view(src, skip));
             src += skip;
             left -= skip;
-            out.push_back('?');
         }
     }
     char* dst = buf;
