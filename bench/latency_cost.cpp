@@ -46,6 +46,7 @@ public:
     void RestoreCursor() override {}
     void EndStopDialog() override {}
     void SetModifiedFlag() override {}
+    void ShowResults() override {}
     void PostSaveAndExit(RunEnd) override {}
     void ShowProgress(const RunProgressState&) override {}
 };

@@ -68,6 +68,10 @@ void CBenchRun::Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record
 {
     int nMinutesLimit = 0;
     bool bIoErrorReported = false;
+    // The passes clear the results before they have new ones; this is what a run that gets
+    // none gives back. Copied before any phase, so the phases allocate nothing.
+    const BenchRecord before = record;
+    m_bMeasured = false;
     if (record.m_bCompare && record.m_bContinuous) {
         record.m_strMinutes = host.MinutesText();
         nMinutesLimit = LeadingInteger(record.m_strMinutes);
@@ -83,6 +87,10 @@ void CBenchRun::Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record
                             !g_bStopRequested && !bIoErrorReported && g_nCompareErrors == 0 && bTested;
         if (!bAgain)
             break;
+    }
+    if (!m_bMeasured) {
+        record = before;
+        host.ShowResults();
     }
     Finish(host, file, record);
 }
@@ -113,6 +121,7 @@ bool CBenchRun::RunPass(BenchRunHost& host, CTestFile& file, BenchRecord& record
             host.UpdateMaxRate(figures.Rate());
             record.m_aFigures[record.m_wRateCount] = figures;
             record.m_dwRate[record.m_wRateCount] = dwRate;
+            m_bMeasured = true;
             if (bWrite)
                 host.SetRowLabel(nRow, nFirstIndex + nRow);
             ++record.m_wRateCount;
@@ -271,7 +280,8 @@ void CBenchRun::Finish(BenchRunHost& host, CTestFile& file, const BenchRecord& r
             host.WriteLogMessage(TEXT_NOOP("Messages", "检测到错误, Quorvex 已停止测试."));
     }
 
-    host.SetModifiedFlag();
+    if (m_bMeasured)
+        host.SetModifiedFlag();
     if (g_bBatchMode)
         host.PostSaveAndExit(end);
 }

@@ -41,6 +41,7 @@ public:
     virtual void RestoreCursor() = 0;
     virtual void EndStopDialog() = 0;
     virtual void SetModifiedFlag() = 0;
+    virtual void ShowResults() = 0;   // the record's results again, as the document shows them
     virtual void PostSaveAndExit(RunEnd end) = 0;   // batch mode: save, then close
     // Where the run stands: at each phase's start and end, and from ShowProgressNow.
     virtual void ShowProgress(const RunProgressState& state) = 0;
@@ -64,8 +65,12 @@ public:
     void SetLatencyRecording(bool bRecord) { m_bRecordLatency = bRecord; }
 
     // The passes and the finish, on a channel that Open has prepared. Besides the rates, the
-    // record gets each phase's full figures and where the run happened (m_bFigures).
+    // record gets each phase's full figures and where the run happened (m_bFigures). A run that
+    // measures no phase (stopped or failed in its first) gives the record back as it found it
+    // and does not mark it modified: an empty result must not be saved over the old one.
     void Execute(BenchRunHost& host, CTestFile& file, BenchRecord& record);
+    // Whether the last Execute measured a phase, and so left new results in the record.
+    bool Measured() const { return m_bMeasured; }
 
     // Where the phase under way stands, for the window's occasional looks at its queue; nothing
     // outside a phase. The caller decides how often: each call glances at the clock.
@@ -95,6 +100,7 @@ private:
     Clock* m_pClock = nullptr;
     CRunProgress m_Progress;
     bool m_bInPhase = false;
+    bool m_bMeasured = false;
     uint64_t m_qwSweptBytes = 0;   // of the phase's finished sweeps
     SectorSizeLookup m_SectorSize;
     bool m_bRecordLatency = true;

@@ -55,6 +55,7 @@ public:
             m_view.m_pStopDlg->done(IDCANCEL);
     }
     void SetModifiedFlag() override { m_view.GetDocument()->SetModifiedFlag(true); }
+    void ShowResults() override { m_view.UpdateResults(); }
     void PostSaveAndExit(RunEnd end) override
     {
         m_view.m_runEnd = end;
@@ -158,7 +159,8 @@ void CBenchView::OnStart()
     }
     m_pTestFile->Close();
     m_pPump->RestoreCursor();
-    if (bOpened)
+    // A run that measured nothing left the document's old results, which are no new run.
+    if (bOpened && m_pRun->Measured())
         RecordRun();
 }
 

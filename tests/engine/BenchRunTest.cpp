@@ -35,6 +35,7 @@ public:
     void RestoreCursor() override { ++m_nCursorRestores; }
     void EndStopDialog() override { m_aTrace.push_back("end-dialog"); }
     void SetModifiedFlag() override { m_aTrace.push_back("modified"); }
+    void ShowResults() override { m_aTrace.push_back("results-again"); }
     void PostSaveAndExit(RunEnd end) override
     {
         const char* apszEnds[] = {"completed", "reported", "io-failed"};
@@ -339,10 +340,14 @@ TEST_F(BenchRunTest, EmptyPassTestsNothingAndIsNotRepeated)
     EXPECT_EQ(m_record.m_wRateCount, 0);
     EXPECT_EQ(m_host.m_nPasses, 1);
     EXPECT_EQ(m_clock.m_nReads, 0);
-    EXPECT_EQ(m_host.m_aTrace, (std::vector<std::string>{"end-dialog", "info:未找到错误.", "modified"}));
+    // Nothing measured: the record's results are shown again and it is not marked modified.
+    EXPECT_EQ(m_host.m_aTrace, (std::vector<std::string>{"results-again", "end-dialog", "info:未找到错误."}));
 }
 
-enum class Fault { None, Mismatch, Stop, WriteError };
+enum class Fault { None, Mismatch, Stop, StopInFirstPhase, WriteError };
+
+// What the record held before each case: a run that measures no phase leaves it.
+constexpr int RATES_BEFORE = 3;
 
 TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
 {
@@ -357,15 +362,17 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
     } aCases[] = {
         {"compare, clean", false, true, false, Fault::None, false, 2, {"end-dialog", "info:未找到错误.", "modified"}},
         {"compare, cancelled in the read phase", false, true, false, Fault::Stop, false, 1, {"info:未找到错误.", "modified"}},
+        {"compare, cancelled in the first phase", false, true, false, Fault::StopInFirstPhase, false, RATES_BEFORE,
+         {"results-again", "info:未找到错误."}},
         {"mismatch, logged from the dialog", false, true, false, Fault::Mismatch, true, 2,
          {"end-dialog", "dialog", "log:<dump>", "modified"}},
         {"continuous mismatch, dialog OK", false, true, true, Fault::Mismatch, false, 2,
          {"end-dialog", "info:检测到错误,停止测试.", "dialog", "modified"}},
         {"no compare, clean", false, false, false, Fault::None, false, 2, {"end-dialog", "modified"}},
-        {"no compare, write error", false, false, false, Fault::WriteError, false, 0,
-         {"stop:" + strWriteError, "end-dialog", "modified"}},
-        {"compare, write error", false, true, false, Fault::WriteError, false, 0,
-         {"stop:" + strWriteError, "end-dialog", "modified"}},
+        {"no compare, write error", false, false, false, Fault::WriteError, false, RATES_BEFORE,
+         {"stop:" + strWriteError, "results-again", "end-dialog"}},
+        {"compare, write error", false, true, false, Fault::WriteError, false, RATES_BEFORE,
+         {"stop:" + strWriteError, "results-again", "end-dialog"}},
         {"batch continuous mismatch", true, true, true, Fault::Mismatch, false, 2,
          {"end-dialog", "log:<dump>", "log:检测到错误, Quorvex 已停止测试.", "modified", "save+exit:reported"}},
         {"batch mismatch", true, true, false, Fault::Mismatch, false, 2,
@@ -375,8 +382,10 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
         {"batch compare clean", true, true, false, Fault::None, false, 2,
          {"end-dialog", "modified", "save+exit:completed"}},
         {"batch cancelled", true, true, false, Fault::Stop, false, 1, {"log:用户已停止测试.", "modified", "save+exit:reported"}},
-        {"batch write error", true, false, false, Fault::WriteError, false, 0,
-         {"log:" + strWriteError, "end-dialog", "modified", "save+exit:io-failed"}},
+        {"batch cancelled in the first phase", true, true, false, Fault::StopInFirstPhase, false, RATES_BEFORE,
+         {"results-again", "log:用户已停止测试.", "save+exit:reported"}},
+        {"batch write error", true, false, false, Fault::WriteError, false, RATES_BEFORE,
+         {"log:" + strWriteError, "results-again", "end-dialog", "save+exit:io-failed"}},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszName);
@@ -387,6 +396,7 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
         m_host.Reset();
         m_host.m_strMinutes = "1";
         m_host.m_bLogAsked = c.bLogAsked;
+        m_record.m_wRateCount = RATES_BEFORE;
         m_clock = FakeClock();
         std::unique_ptr<FileSizeLimit> pLimit;
         m_clock.m_onRead = [&](int nRead) {
@@ -395,7 +405,8 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
             if (c.fault == Fault::Mismatch && nRead == READS_PER_PHASE + 1) {
                 ASSERT_TRUE(CorruptOpenFileUnder(m_dir.Path(), 4, std::string(8, '\x01')));
             }
-            if (c.fault == Fault::Stop && nRead == READS_PER_PHASE + 2)
+            if ((c.fault == Fault::Stop && nRead == READS_PER_PHASE + 2) ||
+                (c.fault == Fault::StopInFirstPhase && nRead == 2))
                 g_bStopRequested = true;
         };
         Run();
@@ -404,7 +415,7 @@ TEST_F(BenchRunTest, OutcomeReportedByModeAndFault)
         EXPECT_EQ(m_host.m_aTrace, c.aTrace);
         EXPECT_EQ(m_record.m_wRateCount, c.nRates);
         EXPECT_EQ(m_host.m_nPasses, 1);
-        EXPECT_EQ(g_bStopRequested, c.fault == Fault::Stop);
+        EXPECT_EQ(g_bStopRequested, c.fault == Fault::Stop || c.fault == Fault::StopInFirstPhase);
         if (c.fault == Fault::Mismatch) {
             // Words 1 and 2 of the first block, in each of the read phase's four sweeps.
             ASSERT_EQ(g_nCompareErrors, 8);

@@ -9,6 +9,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -419,8 +421,9 @@ TEST_F(RunTest, FailedWriteReportsTheSystemErrorCode)
     ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
     EXPECT_EQ(m_messages.m_aEntries[0].strText, "写入文件出错, 代码 27 (0x0000001b).");   // EFBIG
     EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Stop);
+    // It failed in the first phase: nothing measured, so nothing changed.
     EXPECT_EQ(m_doc.m_wRateCount, 0);
-    EXPECT_TRUE(m_doc.IsModified());
+    EXPECT_FALSE(m_doc.IsModified());
 }
 
 TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
@@ -549,5 +552,83 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
         EXPECT_EQ(m_messages.m_aEntries[0].strText.rfind("这次运行暂时无法记入历史, 已排队", 0), 0u)
             << m_messages.m_aEntries[0].strText;
         EXPECT_EQ(QueuedRuns(history.Dir().File("quorvex/results-db.queue")), nRun);
+    }
+}
+
+namespace {
+
+int RecordedRuns(const std::string& strDatabase)
+{
+    int nRuns = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recorded-runs"));
+        db.setDatabaseName(QString::fromStdString(strDatabase));
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT count(*) FROM runs")) && query.next())
+            nRuns = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("recorded-runs"));
+    return nRuns;
+}
+
+}
+
+// Start clears the results; a run that then measures no phase, stopped or failed in its first,
+// gives the document back: its results, figures and run context, the table and chart showing
+// them, and its modified flag. It is no new run for the history either.
+TEST_F(RunTest, ARunThatMeasuresNoPhaseGivesTheDocumentBack)
+{
+    HistoryPlace history;
+    const std::string strDatabase = history.Dir().File("quorvex/history.sqlite");
+    ShowDocument();
+    Start();   // the results that are to survive
+    ShowDocument();
+    m_pView->m_Layout = m_pView->GetChartLayout();   // as the first update measures it
+    const auto shown = [this] {
+        QStringList cells;
+        for (int r = 0; r < CHART_ROWS; ++r)
+            for (int nFirst : {IDC_ROW_LABEL_FIRST, IDC_WRITE_RATE_FIRST, IDC_READ_RATE_FIRST})
+                cells << Cell(nFirst + r);
+        cells << Cell(IDC_WRITE_UNIT) << Cell(IDC_READ_UNIT);
+        const CHART_LAYOUT& layout = m_pView->m_Layout;
+        return std::pair{cells, m_pView->grab(QRect(layout.x, layout.y, layout.cx, layout.cy)).toImage()};
+    };
+    const auto before = shown();
+    ASSERT_EQ(before.first[1], "51");   // 52428 bytes a second in KiB, as a document shows it
+    const std::string strBefore = m_doc.DocumentBytes();
+    ASSERT_EQ(RecordedRuns(strDatabase), 1);
+
+    const struct {
+        const char* pszWhat;
+        bool bModified;
+        bool bWriteError;   // otherwise Cancel
+    } aCases[] = {
+        {"Cancel, saved document", false, false},
+        {"Cancel, unsaved changes", true, false},
+        {"write error", false, true},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_doc.SetModifiedFlag(c.bModified);
+        m_clock = FakeClock();
+        std::unique_ptr<FileSizeLimit> pLimit;
+        m_clock.m_onRead = [&](int nRead) {
+            if (nRead != 2)
+                return;
+            if (c.bWriteError)
+                pLimit = std::make_unique<FileSizeLimit>(32768);
+            else if (CStopDlg* pDlg = ShownStopDialog())
+                pDlg->CancelButton()->click();
+        };
+        Start();
+        pLimit.reset();
+        EXPECT_EQ(g_bStopRequested, !c.bWriteError);
+        EXPECT_EQ(m_doc.DocumentBytes(), strBefore);
+        EXPECT_EQ(m_doc.IsModified(), c.bModified);
+        QCoreApplication::processEvents();
+        const auto after = shown();
+        EXPECT_EQ(after.first, before.first);
+        EXPECT_TRUE(after.second == before.second);
+        EXPECT_EQ(RecordedRuns(strDatabase), 1);
     }
 }
