@@ -384,7 +384,26 @@ void CBenchView::SetDlgItemText(int nID, const QString& strText)
         pGroup->setTitle(strText);
 }
 
-std::string CBenchView::GetFormText(int nID) const { return Utf8ToCp936(GetDlgItemText(nID).toStdString()); }
+void CBenchView::SetFormText(int nID, const std::string& strBytes)
+{
+    SetDlgItemText(nID, QString::fromStdString(Cp936ToUtf8(strBytes)));
+    // Read back: the control may show the text otherwise than it was given (a lone CR or LF).
+    m_shownTexts[nID] = {strBytes, GetDlgItemText(nID)};
+}
+
+std::string CBenchView::GetFormText(int nID) const
+{
+    const QString strText = GetDlgItemText(nID);
+    // Bytes that no conversion would give back (a lone LF, bytes that are no GBK) stay as
+    // they are until the user changes the text.
+    if (const auto it = m_shownTexts.find(nID); it != m_shownTexts.end() && it->second.strShown == strText)
+        return it->second.strBytes;
+    // A list item chosen keeps the bytes the list was filled from.
+    const auto* pCombo = qobject_cast<const QComboBox*>(control(nID));
+    if (pCombo && pCombo->currentData().isValid() && pCombo->itemText(pCombo->currentIndex()) == strText)
+        return pCombo->currentData().toByteArray().toStdString();
+    return Utf8ToCp936(strText.toStdString());
+}
 
 FormTexts CBenchView::GetFormTexts() const
 {
@@ -472,12 +491,12 @@ void CBenchView::OnUpdate()
 
     SetCurSel(control<QComboBox>(IDC_XFER_FROM), XferSizeIndex(pDoc->m_wXferFrom));
     SetCurSel(control<QComboBox>(IDC_XFER_TO), XferSizeIndex(pDoc->m_wXferTo));
-    SetDlgItemText(IDC_STRIPE_GROUP, QString::fromStdString(Cp936ToUtf8(pDoc->m_strStripeGroup)));
-    SetDlgItemText(IDC_ADAPTER, QString::fromStdString(Cp936ToUtf8(pDoc->m_strAdapter)));
+    SetFormText(IDC_STRIPE_GROUP, pDoc->m_strStripeGroup);
+    SetFormText(IDC_ADAPTER, pDoc->m_strAdapter);
     SetCurSel(control<QComboBox>(IDC_TOTAL_LENGTH), TotalLengthIndex(pDoc->m_dwTotalLength));
     SetCurSel(control<QComboBox>(IDC_PATTERN), pDoc->m_nPattern);
-    SetDlgItemText(IDC_DESCRIPTION, QString::fromStdString(Cp936ToUtf8(pDoc->m_strDescription)));
-    SetDlgItemText(IDC_MINUTES, QString::fromStdString(Cp936ToUtf8(pDoc->m_strMinutes)));
+    SetFormText(IDC_DESCRIPTION, pDoc->m_strDescription);
+    SetFormText(IDC_MINUTES, pDoc->m_strMinutes);
 
     // Set one by one as stored, even if the stored modes break the one-of-three rule.
     auto* pIoMode = control<QRadioButton>(IDC_COMPARE)->group();

@@ -68,7 +68,12 @@ public:
     template <class T> T* control(int nID) const { return qobject_cast<T*>(control(nID)); }
     QString GetDlgItemText(int nID) const;
     void SetDlgItemText(int nID, const QString& strText);
-    std::string GetFormText(int nID) const;   // code page 936
+    // The texts that stay in their controls until the save, in code page 936. SetFormText shows
+    // the bytes; GetFormText gives them back unchanged while the control still shows what they
+    // were shown as (an edit undone is none), a chosen list item's own bytes, and otherwise
+    // converts what the control holds.
+    void SetFormText(int nID, const std::string& strBytes);
+    std::string GetFormText(int nID) const;
     FormTexts GetFormTexts() const override;
 
     // Form.
@@ -168,6 +173,12 @@ private:
     CBenchDoc* m_pDocument;
     CommandTarget* m_pCommandTarget = nullptr;
     std::map<int, QWidget*> m_controls;
+    // What SetFormText showed: the bytes, and the control's text for them as read back.
+    struct ShownText {
+        std::string strBytes;
+        QString strShown;
+    };
+    std::map<int, ShownText> m_shownTexts;
 
     // Form (BenchView.cpp).
     void CreateControls();

@@ -93,7 +93,7 @@ void CBenchView::OnSelchangeStripeGroup()
     GetDocument()->SetModifiedFlag();
     const StripeGroupChoice choice = ChooseStripeGroup(ChosenItem(pGroups));
     if (choice.bSetDescription)
-        SetDlgItemText(IDC_DESCRIPTION, QString::fromStdString(Cp936ToUtf8(choice.strDescription)));
+        SetFormText(IDC_DESCRIPTION, choice.strDescription);
     if (choice.bClearSelection)
         ClearSelection(pGroups);
 }

@@ -1,6 +1,10 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -8,8 +12,13 @@
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "view/BenchView.h"
 #include "view/Resource.h"
+#include "view/StopDlg.h"
 
 namespace {
 
@@ -205,6 +214,107 @@ TEST_F(DocumentCommands, WithoutAnyoneToAskTheChangesAreDiscarded)
     SetDocumentPrompts(&m_env.m_prompts);
 }
 
+}
+
+namespace {
+
+// A results file of one transfer size (64 KB over a 64 KB file, buffered) whose texts hold what
+// no conversion gives back: lone line ends, bytes that are no GBK, user-defined characters.
+std::string OddResults()
+{
+    BenchRecord record;
+    record.SetDefaults(true);
+    record.m_wXferFrom = record.m_wXferTo = 128;
+    record.m_dwTotalLength = 65536;
+    record.m_bDirectIO = record.m_bOverlapped = false;
+    record.m_bNeither = true;
+    record.m_strDescription = "one\ntwo\rthree\r\n\x80\xFF\xAA\xA1\xF8\xA1\xA1\x40 end\xB4";
+    record.m_strAdapter = "KIVO\xFF\r";
+    record.m_strStripeGroup = "G\xFE\xFE\n";
+    record.m_strMinutes = "7\x81";
+    record.m_wRateCount = 2;
+    record.m_dwRate[0] = record.m_dwMaxRate = 123456789;
+    record.m_dwRate[1] = 98765432;
+    ByteWriter ar;
+    WriteBenchRecord(record, ar);
+    return ar.Bytes();
+}
+
+void WriteBytes(const QString& strPath, const std::string& strBytes)
+{
+    std::ofstream(strPath.toStdString(), std::ios::binary) << strBytes;
+}
+
+}
+
+// Saving writes what the file held, byte for byte, for every text nobody edited; an edited
+// description alone is converted.
+TEST_F(DocumentCommands, TextsNobodyEditedAreSavedAsTheyWereRead)
+{
+    const std::string strOriginal = OddResults();
+    const QString strPath = m_env.File("odd.bmk");
+    WriteBytes(strPath, strOriginal);
+    ASSERT_TRUE(Open(strPath));
+    m_frame.OnCommand(ID_FILE_SAVE);
+    EXPECT_EQ(ReadFile(strPath), strOriginal);
+    m_env.m_prompts.m_savePaths.push_back(m_env.File("copy.bmk"));
+    m_frame.OnCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(ReadFile(m_env.File("copy.bmk")), strOriginal);
+
+    auto* pEdit = m_frame.GetView()->control<QPlainTextEdit>(IDC_DESCRIPTION);
+    pEdit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pEdit, "!");
+    m_frame.OnCommand(ID_FILE_SAVE);
+    CBenchDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(m_env.File("copy.bmk").toStdString()));
+    EXPECT_EQ(reread.m_strDescription, "one\r\ntwo\r\nthree\r\n\x80?\xAA\xA1\xF8\xA1\xA1\x40 end?!");
+    EXPECT_EQ(reread.m_strAdapter, "KIVO\xFF\r");
+    EXPECT_EQ(reread.m_strStripeGroup, "G\xFE\xFE\n");
+    EXPECT_EQ(reread.m_strMinutes, "7\x81");
+}
+
+// Stopped before its first phase ended, a run leaves nothing to save: closing asks nothing, so
+// the question's default answer, save, cannot put an empty result over the file. Stopped later,
+// its partial results are there to be saved.
+TEST_F(DocumentCommands, AStopBeforeTheFirstPhaseEndsLeavesNothingToSave)
+{
+    const std::string strOriginal = OddResults();
+    const QString strPath = m_env.File("results.bmk");
+    WriteBytes(strPath, strOriginal);
+    FakeClock clock;
+    m_frame.GetView()->SetClock(&clock);
+    const struct {
+        const char* pszWhen;
+        int nCancelAtRead;   // a phase reads the fake clock seven times
+        size_t nQuestions;
+        int nRatesSaved;
+    } aCases[] = {
+        {"in the first write phase", 2, 0, 2},
+        {"in the first read phase", 9, 1, 1},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszWhen);
+        m_frame.show();
+        ASSERT_TRUE(Open(strPath));
+        clock = FakeClock();
+        clock.m_onRead = [&](int nRead) {
+            if (nRead == c.nCancelAtRead)
+                if (auto* pDlg = qobject_cast<CStopDlg*>(QApplication::activeModalWidget()))
+                    pDlg->CancelButton()->click();
+        };
+        m_frame.GetView()->control<QPushButton>(IDC_START)->click();
+        m_env.m_prompts.m_questions.clear();
+        m_env.m_prompts.m_answers = {SaveAnswer::Save};
+        EXPECT_TRUE(m_frame.close());
+        EXPECT_EQ(m_env.m_prompts.m_questions.size(), c.nQuestions);
+        CBenchDoc reread;
+        ASSERT_TRUE(reread.OnOpenDocument(strPath.toStdString()));
+        EXPECT_EQ(reread.m_wRateCount, c.nRatesSaved);
+        if (c.nQuestions == 0) {
+            EXPECT_EQ(ReadFile(strPath), strOriginal);
+        }
+    }
+    m_frame.GetView()->SetClock(nullptr);
 }
 
 TEST_F(DocumentCommands, NewAndOpenLeaveTheWindowWhereTheUserPutIt)

@@ -165,6 +165,33 @@ TEST_F(AdapterListsTest, ChoosingAGroupDescribesItsDisksAndClearEmptiesTheDescri
     EXPECT_EQ(m_pView->GetDlgItemText(IDC_STRIPE_GROUP), "");
 }
 
+// A label's name may hold bytes that are no GBK: the chosen group is saved as the label has it.
+TEST_F(AdapterListsTest, AChosenGroupKeepsTheBytesOfItsLabel)
+{
+    const std::string strName = "G\xFF";
+    std::string strDisks;
+    for (uint16_t wIndex : {0, 1}) {
+        LabelFields fields;
+        fields.strName = strName;
+        fields.wMemberIndex = wIndex;
+        const LabelBlock block = BuildStripeLabel(fields);
+        const QByteArray hex = QByteArray(reinterpret_cast<const char*>(block.data()), block.size()).toHex();
+        strDisks += std::string(wIndex ? "," : "") + "{\"bus\": 0, \"target\": " + std::to_string(wIndex) +
+                    ", \"vendor\": \"KIVO\", \"product\": \"KD9\", \"labelBytes\": \"" + hex.toStdString() + "\"}";
+    }
+    SystemDescription system;
+    std::string strFault;
+    const std::string strJson = R"({"adapters": [{"port": 0, "typeCode": 1, "driverMajor": 1, "driverMinor": 68,
+        "modelName": "KIVO Parlune 2400 Dual", "disks": [)" + strDisks + "]}]}";
+    ASSERT_TRUE(ParseAdapterDescription(QByteArray::fromStdString(strJson), system, strFault)) << strFault;
+    m_pDriver = std::make_unique<SimulatedMiniport>(std::move(system));
+    SetPortTransport(m_pDriver.get());
+    Open();
+    Choose(IDC_STRIPE_GROUP, "G?");
+    EXPECT_EQ(m_pView->GetFormText(IDC_STRIPE_GROUP), strName);
+    EXPECT_EQ(m_pView->GetFormText(IDC_DESCRIPTION), "(2) KIVO KD9   ");
+}
+
 TEST_F(AdapterListsTest, Windows9xLooksForNoAdapter)
 {
     Open(VER_PLATFORM_WIN32_WINDOWS);

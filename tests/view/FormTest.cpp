@@ -21,6 +21,8 @@
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
+#include "document/BenchFormat.h"
+#include "document/ByteStream.h"
 #include "engine/Globals.h"
 #include "errors/FormBuilder.h"
 #include "platform/Drives.h"
@@ -322,19 +324,76 @@ TEST_F(FormTest, StoredValuesOutsideTheListsSelectNothing)
     EXPECT_FALSE(Shown(IDC_QUEUE_DEPTH));
 }
 
+// The texts that stay in the form until the save come back as the bytes they were shown from,
+// whatever those hold, until the user changes them.
 TEST_F(FormTest, TextsGoBackToTheDocumentByteForByte)
 {
-    const std::string strDescription = Utf8ToCp936("第一行\r\n第二行 <b>\r\n");
-    const std::string strAdapter = Utf8ToCp936("控制器 #1");
-    m_doc.OnNewDocument();
-    m_doc.m_strDescription = strDescription;
-    m_doc.m_strAdapter = strAdapter;
-    m_doc.m_strMinutes = "1234567";
-    Show();
-    EXPECT_EQ(m_pView->GetFormText(IDC_DESCRIPTION), strDescription);
-    EXPECT_EQ(m_pView->GetFormText(IDC_ADAPTER), strAdapter);
-    EXPECT_EQ(m_pView->GetFormText(IDC_MINUTES), "1234567");
-    EXPECT_FALSE(m_doc.IsModified());
+    const struct {
+        const char* pszWhat;
+        int nID;
+        std::string strBytes;
+    } aCases[] = {
+        {"Chinese and markup", IDC_DESCRIPTION, Utf8ToCp936("第一行\r\n第二行 <b>\r\n")},
+        {"a lone LF", IDC_DESCRIPTION, "one\ntwo\n"},
+        {"a lone CR", IDC_DESCRIPTION, "one\rtwo\r"},
+        {"line ends of every kind", IDC_DESCRIPTION, "\r\r\n\n\n\r"},
+        {"a lead byte at the end", IDC_DESCRIPTION, "disk \xB4"},
+        {"bytes that are no GBK", IDC_DESCRIPTION, "\x80\xFF\x81\x7F\xFE\x50"},
+        {"user-defined characters", IDC_DESCRIPTION, "\xAA\xA1\xAF\xFE\xF8\xA1\xFE\xFE\xA1\x40\xA7\xA0"},
+        {"a NUL", IDC_DESCRIPTION, std::string("a\0b", 3)},
+        {"adapter", IDC_ADAPTER, Utf8ToCp936("控制器 #1") + "\xFF\n"},
+        {"stripe group", IDC_STRIPE_GROUP, "G\r\xA1"},
+        {"minutes", IDC_MINUTES, "1234567\xFF"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_doc.OnNewDocument();
+        BenchRecord& record = m_doc;
+        std::string& strText = c.nID == IDC_DESCRIPTION ? record.m_strDescription
+                               : c.nID == IDC_ADAPTER   ? record.m_strAdapter
+                               : c.nID == IDC_STRIPE_GROUP ? record.m_strStripeGroup
+                                                           : record.m_strMinutes;
+        strText = c.strBytes;
+        Show();
+        EXPECT_EQ(m_pView->GetFormText(c.nID), c.strBytes);
+        EXPECT_EQ(m_doc.DocumentBytes(), [&] {
+            ByteWriter ar;
+            WriteBenchRecord(m_doc, ar);
+            return ar.Bytes();
+        }());
+        EXPECT_FALSE(m_doc.IsModified());
+    }
+}
+
+// A text the user changed is converted from what the control holds, its line breaks CR LF; a
+// user-defined character survives that, a byte that is no character becomes "?". Typing and
+// then taking it back is no change.
+TEST_F(FormTest, AnEditedDescriptionIsConverted)
+{
+    const struct {
+        const char* pszWhat;
+        std::string strBytes;
+        const char* pszKeys;
+        std::string strSaved;
+    } aCases[] = {
+        {"a lone LF", "one\ntwo", "!", "one\r\ntwo!"},
+        {"a lone CR", "one\rtwo", "!", "one\r\ntwo!"},
+        {"user-defined characters", "\xAA\xA1 \xA1\x40", "!", "\xAA\xA1 \xA1\x40!"},
+        {"bytes that are no GBK", "\xFF x\xB4", "!", "? x?!"},
+        {"typed, then taken back", "one\ntwo\xFF", "!\b", "one\ntwo\xFF"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszWhat);
+        m_doc.OnNewDocument();
+        m_doc.m_strDescription = c.strBytes;
+        Show();
+        auto* pEdit = Control<QPlainTextEdit>(IDC_DESCRIPTION);
+        pEdit->moveCursor(QTextCursor::End);
+        for (const char* p = c.pszKeys; *p; ++p)
+            QTest::keyClick(pEdit, *p == '\b' ? Qt::Key_Backspace : Qt::Key(*p));
+        EXPECT_EQ(m_pView->GetFormText(IDC_DESCRIPTION), c.strSaved);
+        EXPECT_TRUE(m_doc.IsModified());
+    }
 }
 
 TEST_F(FormTest, MissingDriveFallsBackToDriveC)
