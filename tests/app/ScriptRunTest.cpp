@@ -32,7 +32,8 @@ protected:
         g_strCommandLine.clear();
     }
 
-    // One 64 KB transfer size over a 64 KB file, buffered and synchronous.
+    // One 64 KB transfer size over a 64 KB file, buffered and synchronous, with the rates of an
+    // earlier run.
     void WriteDocument(const char* pszName)
     {
         CBenchDoc doc;
@@ -41,6 +42,8 @@ protected:
         doc.m_dwTotalLength = 65536;
         doc.m_bDirectIO = doc.m_bOverlapped = false;
         doc.m_bNeither = true;
+        doc.m_wRateCount = 2;
+        doc.m_dwRate[0] = doc.m_dwRate[1] = doc.m_dwMaxRate = 1000000;
         ASSERT_TRUE(doc.OnSaveDocument(m_env.File(pszName).toStdString()));
     }
 
@@ -55,11 +58,12 @@ protected:
         return app.RunScript(m_env.File(pszScript));
     }
 
-    QString Log(const char* pszName) const
+    QByteArray ReadBytes(const char* pszName) const
     {
         QFile file(m_env.File(pszName));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    QString Log(const char* pszName) const { return QString::fromUtf8(ReadBytes(pszName)); }
 
     AppTestEnvironment m_env;
     QString m_strOldDir;
@@ -79,9 +83,12 @@ TEST_F(ScriptRun, CancelEndsTheScriptAfterTheItemInWhichItWasPressed)
             }
     });
     presser.start(20);
+    const QByteArray before = ReadBytes("first.bmk");
 
     EXPECT_EQ(Run("two.txt", "first.bmk\r\nsecond.bmk\r\n"), 1);
     EXPECT_TRUE(g_bStopRequested);
+    // Stopped before its first phase ended: the item's save writes back what the file held.
+    EXPECT_EQ(ReadBytes("first.bmk"), before);
     const QString strLog = Log("two.log");
     EXPECT_TRUE(strLog.contains("正在运行 first.bmk....\r\n用户已停止测试.\r")) << strLog.toStdString();
     EXPECT_FALSE(strLog.contains("second.bmk")) << strLog.toStdString();
