@@ -140,6 +140,43 @@ TEST(BatchRun, AnUnreachableHistoryQueuesTheRunsAndSaysSoOnceInTheLog)
     EXPECT_EQ(ws.ReadFile("data/quorvex/results-db.queue").count('\n'), 2);
 }
 
+// Texts as a file may hold them, which no conversion would give back.
+BenchRecord OddTexts()
+{
+    BenchRecord record = BatchWorkspace::ShortRecord();
+    record.m_strDescription =
+        "LF\nCR\rCRLF\r\n\x80 \xFF \xAA\xA1\xAF\xFE\xF8\xA1\xFE\xFE\xA1\x40\xA7\xA0 lead at the end \xB4";
+    record.m_strAdapter = "KIVO \xFF\n";
+    record.m_strStripeGroup = "\xFE\xFE\r";
+    record.m_strMinutes = "30\x81";
+    return record;
+}
+
+BatchWorkspace& g_oddTexts = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("odd.bmk", OddTexts());
+    ws.WriteFile("run.txt", "odd.bmk\r\n");
+    return QStringList{ws.ScriptArgument("run.txt")};
+});
+
+// The run's save writes the texts back as the file held them.
+TEST(BatchRun, TextsAreSavedAsTheFileHeldThem)
+{
+    BatchWorkspace& ws = g_oddTexts;
+    const QByteArray before = ws.ReadFile("odd.bmk");
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    ExpectRated(ws, "odd.bmk");
+    const BenchRecord original = OddTexts();
+    const BenchRecord saved = ws.ReadRecord("odd.bmk", true);
+    EXPECT_EQ(saved.m_strDescription, original.m_strDescription);
+    EXPECT_EQ(saved.m_strAdapter, original.m_strAdapter);
+    EXPECT_EQ(saved.m_strStripeGroup, original.m_strStripeGroup);
+    EXPECT_EQ(saved.m_strMinutes, original.m_strMinutes);
+    // Section A up to the rates: the settings, and the description with its length.
+    const qsizetype nBeforeRates = 11 + 1 + qsizetype(original.m_strDescription.size());
+    EXPECT_EQ(ws.ReadFile("odd.bmk").left(nBeforeRates), before.left(nBeforeRates));
+}
+
 // Section A of a settings file with no rates: drive to flags (11 bytes), the 10-byte
 // description with its 1-byte length, and the rate count.
 constexpr qsizetype SETTINGS_ONLY_SIZE = 11 + 1 + 10 + 2;
