@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "document/CsvField.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -196,6 +197,16 @@ QString CommentValue(const QJsonValue& value)
     return strText;
 }
 
+// "# key: value", one cell that starts with "#". A comma or a quote in the value would start
+// further cells, a formula or a quoted field that runs on into the header: such a value goes
+// into a cell of its own, quoted as every CSV of the program quotes its texts.
+QString CommentLine(const QString& strKey, const QString& strValue)
+{
+    if (!strValue.contains(QLatin1Char(',')) && !strValue.contains(QLatin1Char('"')))
+        return QStringLiteral("# %1: %2\r\n").arg(strKey, strValue);
+    return QStringLiteral("# %1:,%2\r\n").arg(strKey, CsvField(strValue));
+}
+
 }
 
 QByteArray ResultsJson(const std::vector<ExportedDocument>& documents)
@@ -219,7 +230,7 @@ QByteArray ResultsCsv(const ExportedDocument& document)
 
     QString strCsv;
     for (const auto& [strKey, value] : comments)
-        strCsv += QStringLiteral("# %1: %2\r\n").arg(strKey, CommentValue(value));
+        strCsv += CommentLine(strKey, CommentValue(value));
     strCsv += CsvHeader() + QLatin1String("\r\n");
     for (const ResultRow& row : ResultRows(document.record)) {
         const QStringList cells = QStringList{QString::number(row.nBytes)} + PhaseCells(row.write) + PhaseCells(row.read);

@@ -226,6 +226,29 @@ TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
     EXPECT_TRUE(m_ws.ReadFile("known.bmk").startsWith("c"));
 }
 
+// Descriptions that would break a spreadsheet's reading of the comment lines: a formula cell
+// after a comma, a quote that opens a field running on into the header, a formula from the
+// start, a lone quote. check_export.py reads every line with the csv module and pandas.
+TEST_F(Export, ACsvKeepsEveryCommentInTextCellsAboveAnIntactHeader)
+{
+    const char* const aDescriptions[] = {"x,=1+1", "x,\"=1+1", "=cmd|' /C calc'!A0", "\"", "@SUM(A1),-2", "plain"};
+    for (size_t i = 0; i < std::size(aDescriptions); ++i) {
+        SCOPED_TRACE(aDescriptions[i]);
+        const std::string strName = "hostile" + std::to_string(i);
+        BenchRecord record = BatchWorkspace::ShortRecord();
+        record.m_strDescription = aDescriptions[i];
+        m_ws.WriteDocument(strName + ".bmk", record);
+        ASSERT_EQ(Run({"--export", "csv", Path(strName.c_str()) + ".bmk", "-o", Path(strName.c_str()) + ".csv"}), 0)
+            << m_ws.Errors().toStdString();
+        const QJsonObject expected{{"name", QString::fromStdString(strName + ".bmk")},
+                                   {"description", aDescriptions[i]},
+                                   {"adapter", ""},
+                                   {"stripe_group", ""},
+                                   {"rows", QJsonArray()}};
+        EXPECT_EQ(Check(expected, {"--csv", Path(strName.c_str()) + ".csv"}), "");
+    }
+}
+
 // What a FIFO's or a terminal's other side has received, waiting a little for the first byte.
 QByteArray Received(int fd)
 {
