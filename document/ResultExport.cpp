@@ -44,7 +44,9 @@ Fields Settings(const BenchRecord& r)
             {"direct", r.m_bDirectIO},
             {"force_write", r.m_bForceWrite},
             {"io_mode", IoModeName(r)},
-            {"iodepth", int(r.m_byQueueDepth)},
+            // A ring of N slots keeps N - 1 requests in flight (CTestFile::NextSlot).
+            {"iodepth", r.m_bOverlapped ? int(r.m_byQueueDepth) - 1 : 1},
+            {"ring_slots", int(r.m_byQueueDepth)},
             {"pattern", int(r.m_nPattern)},
             {"continuous", r.m_bContinuous},
             {"minutes", QString::fromStdString(r.m_strMinutes)}};

@@ -249,6 +249,37 @@ TEST_F(Export, ACsvKeepsEveryCommentInTextCellsAboveAnIntactHeader)
     }
 }
 
+// A ring of N slots keeps N - 1 requests in flight; a synchronous run keeps one.
+TEST_F(Export, IodepthCountsTheRequestsInFlightAndRingSlotsTheSlots)
+{
+    const struct {
+        const char* pszCase;
+        bool bOverlapped;
+        uint8_t bySlots;
+        int nInFlight;
+    } aCases[] = {{"sync", false, 4, 1}, {"queued", true, 5, 4}, {"queued, the fewest slots", true, 2, 1}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        BenchRecord record = BatchWorkspace::ShortRecord();
+        record.m_bOverlapped = c.bOverlapped;
+        record.m_bNeither = !c.bOverlapped;
+        record.m_byQueueDepth = c.bySlots;
+        m_ws.WriteDocument("depth.bmk", record);
+        ASSERT_EQ(Run({"--export", "json", Path("depth.bmk"), "-o", Path("depth.json")}), 0) << m_ws.Errors().toStdString();
+        const QJsonObject settings =
+            QJsonDocument::fromJson(m_ws.ReadFile("depth.json")).object()["documents"][0]["settings"].toObject();
+        EXPECT_EQ(settings["iodepth"].toInt(), c.nInFlight);
+        EXPECT_EQ(settings["ring_slots"].toInt(), c.bySlots);
+        EXPECT_EQ(CheckExport({"--json", Path("depth.json")}), "");
+        ASSERT_EQ(Run({"--export", "csv", Path("depth.bmk")}), 0);
+        EXPECT_TRUE(m_ws.Output().contains(QStringLiteral("\r\n# iodepth: %1\r\n# ring_slots: %2\r\n")
+                                               .arg(c.nInFlight)
+                                               .arg(c.bySlots)
+                                               .toUtf8()))
+            << m_ws.Output().toStdString();
+    }
+}
+
 // What a FIFO's or a terminal's other side has received, waiting a little for the first byte.
 QByteArray Received(int fd)
 {
