@@ -2,12 +2,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <pty.h>
-#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,6 +13,7 @@
 
 #include "document/WholeFile.h"
 #include "platform/OutputPath.h"
+#include "tests/support/Files.h"
 #include "tests/support/OtherUser.h"
 #include "tests/support/TempDir.h"
 
@@ -23,16 +21,6 @@ namespace {
 
 const std::string BYTES = "{\"exported\": true}\n";
 const std::string PRECIOUS = "the user's own file\n";
-
-std::string Contents(const std::string& strPath)
-{
-    std::ifstream in(strPath, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void Put(const std::string& strPath, const std::string& bytes) { std::ofstream(strPath, std::ios::binary) << bytes; }
 
 struct stat Stat(const std::string& strPath)
 {
@@ -48,21 +36,6 @@ std::vector<std::string> Names(const std::string& strDir)
         names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// What the other side of a FIFO or a terminal has received, waiting a little for the first byte.
-std::string Received(int fd)
-{
-    std::string strBytes;
-    pollfd pfd {fd, POLLIN, 0};
-    while (poll(&pfd, 1, strBytes.empty() ? 1000 : 0) > 0 && (pfd.revents & POLLIN)) {
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        strBytes.append(buf, size_t(n));
-    }
-    return strBytes;
 }
 
 // A target that is no regular file, and where its bytes must arrive, if anywhere.
@@ -143,7 +116,7 @@ TEST(WholeFileTargets, DevicesTerminalsAndFifosAreWrittenThroughNotReplaced)
 TEST(WholeFileTargets, AFileIsReplacedWholeKeepingItsPermissions)
 {
     TempDir dir;
-    Put(dir.File("old.json"), "old and longer contents");
+    PutFile(dir.File("old.json"), "old and longer contents");
     chmod(dir.File("old.json").c_str(), 0640);
     // A link in a folder of one's own points at the file to replace, and stays a link.
     symlink("old.json", dir.File("link.json").c_str());
@@ -152,10 +125,10 @@ TEST(WholeFileTargets, AFileIsReplacedWholeKeepingItsPermissions)
     EXPECT_EQ(WholeFileWriter().Write(dir.File("new.json"), BYTES).nError, 0);
     umask(oldMask);
 
-    EXPECT_EQ(Contents(dir.File("old.json")), BYTES);
+    EXPECT_EQ(FileContents(dir.File("old.json")), BYTES);
     EXPECT_EQ(Stat(dir.File("old.json")).st_mode & 07777, 0640u);
     EXPECT_TRUE(S_ISLNK(Stat(dir.File("link.json")).st_mode));
-    EXPECT_EQ(Contents(dir.File("new.json")), BYTES);
+    EXPECT_EQ(FileContents(dir.File("new.json")), BYTES);
     EXPECT_EQ(Stat(dir.File("new.json")).st_mode & 07777, 0644u);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string> {"link.json", "new.json", "old.json"}));
 }
@@ -200,7 +173,7 @@ TEST(WholeFileLinks, ALinkIsFollowedOnlyWhereTheKernelsRuleWould)
     for (size_t i = 0; i < std::size(aCases); ++i) {
         const auto& c = aCases[i];
         SCOPED_TRACE(c.pszCase);
-        Put(strVictim, PRECIOUS);
+        PutFile(strVictim, PRECIOUS);
         const std::string strFolder = dir.File("shared" + std::to_string(i));
         std::filesystem::create_directory(strFolder);
         ASSERT_EQ(chown(strFolder.c_str(), c.folderOwner == Who::Other ? other.Uid() : 0, c.bOthersGroup ? other.Gid() : 0), 0);
@@ -212,7 +185,7 @@ TEST(WholeFileLinks, ALinkIsFollowedOnlyWhereTheKernelsRuleWould)
         ASSERT_EQ(nLinked, 0) << std::strerror(nLinked);
 
         const WriteOutcome outcome = WholeFileWriter().Write(strFolder + "/" + c.pszWritten, BYTES);
-        EXPECT_EQ(Contents(strVictim), c.bFollowed ? BYTES : PRECIOUS);
+        EXPECT_EQ(FileContents(strVictim), c.bFollowed ? BYTES : PRECIOUS);
         EXPECT_EQ(outcome.nError, c.bFollowed ? 0 : EACCES);
         EXPECT_EQ(outcome.strRefusedLink, c.bFollowed ? "" : strLink);
         EXPECT_EQ(outcome.strLinkOwner, c.bFollowed ? "" : other.Name());

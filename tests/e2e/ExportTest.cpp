@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -17,6 +16,7 @@
 
 #include "platform/OutputPath.h"
 #include "tests/e2e/BatchWorkspace.h"
+#include "tests/support/Files.h"
 #include "tests/support/OtherUser.h"
 
 namespace {
@@ -280,21 +280,6 @@ TEST_F(Export, IodepthCountsTheRequestsInFlightAndRingSlotsTheSlots)
     }
 }
 
-// What a FIFO's or a terminal's other side has received, waiting a little for the first byte.
-QByteArray Received(int fd)
-{
-    QByteArray bytes;
-    pollfd pfd {fd, POLLIN, 0};
-    while (poll(&pfd, 1, bytes.isEmpty() ? 1000 : 0) > 0 && (pfd.revents & POLLIN)) {
-        char buf[4096];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0)
-            break;
-        bytes.append(buf, n);
-    }
-    return bytes;
-}
-
 mode_t KindOf(const QString& strPath)
 {
     struct stat st {};
@@ -339,7 +324,7 @@ TEST_F(Export, DevicesTerminalsAndFifosAreWrittenThroughAndAFolderIsRefused)
         EXPECT_TRUE(m_ws.Errors().contains(QString::fromStdString(c.strError))) << m_ws.Errors().toStdString();
         EXPECT_EQ(KindOf(c.strOutput), kind);
         if (c.nReceiver >= 0)
-            EXPECT_EQ(Received(c.nReceiver), json);
+            EXPECT_EQ(QByteArray::fromStdString(Received(c.nReceiver)), json);
         EXPECT_EQ(m_ws.Output(), c.strOutput == "/dev/stdout" ? json : QByteArray());
     }
 }
