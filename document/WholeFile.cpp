@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <iterator>
 #include <random>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,22 +51,38 @@ int WriteAllToReader(int fd, std::string_view bytes)
     return nError;
 }
 
-// Every signal but SIGKILL waits while the new file is under a temporary name, so that only
-// SIGKILL can leave it there.
-class SignalsHeld {
+// A hang-up, Ctrl+C or a kill other than SIGKILL waits while the new file is under a temporary
+// name: a signal that would end the program is caught, by whichever thread it reaches, and
+// raised again once the file has its name. A signal the program handles itself is left alone.
+class EndingSignalsHeld {
 public:
-    SignalsHeld()
+    EndingSignalsHeld()
     {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &m_old);
+        struct sigaction hold {};
+        hold.sa_handler = [](int nSignal) { s_nCaught = nSignal; };
+        sigemptyset(&hold.sa_mask);
+        for (size_t i = 0; i < std::size(ENDING); ++i) {
+            sigaction(ENDING[i], nullptr, &m_old[i]);
+            m_bHeld[i] = m_old[i].sa_handler == SIG_DFL && sigaction(ENDING[i], &hold, nullptr) == 0;
+        }
     }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
+    ~EndingSignalsHeld()
+    {
+        for (size_t i = 0; i < std::size(ENDING); ++i) {
+            if (m_bHeld[i])
+                sigaction(ENDING[i], &m_old[i], nullptr);
+        }
+        if (const int nSignal = std::exchange(s_nCaught, 0))
+            raise(nSignal);
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
 private:
-    sigset_t m_old;
+    static constexpr int ENDING[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+    static inline volatile sig_atomic_t s_nCaught = 0;
+    struct sigaction m_old[std::size(ENDING)] {};
+    bool m_bHeld[std::size(ENDING)] {};
 };
 
 // Makes a fresh name beside strName with make, which fails with EEXIST for a name taken.
@@ -97,14 +115,15 @@ int SyncFolder(int nFolder)
     return fsync(folder.Get()) == 0 || errno == EINVAL ? 0 : errno;
 }
 
-// A device, a terminal or a FIFO takes the bytes as they come, and so does a file reached only
-// through /proc, which has no name to replace. Opened without waiting, so that a FIFO nobody
-// reads fails at once rather than holding the program.
+// A device, a terminal or a FIFO takes the bytes as they come. A file reached only through
+// /proc (standard output sent to a file) has no name to replace: it is added to, so that
+// "-o /dev/stdout >> all.csv" keeps what all.csv held. Opened without waiting, so that a FIFO
+// nobody reads fails at once rather than holding the program.
 int WriteThrough(const OutputTarget& target, std::string_view bytes, bool& bNoReader)
 {
-    const int nTruncate = S_ISREG(target.st.st_mode) ? O_TRUNC : 0;
+    const int nAppend = S_ISREG(target.st.st_mode) ? O_APPEND : 0;
     const UniqueFd file(open(DescriptorPath(target.file.Get()).c_str(),
-                             O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | nTruncate));
+                             O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | nAppend));
     if (!file.IsOpen()) {
         const int nError = errno;
         bNoReader = nError == ENXIO && S_ISFIFO(target.st.st_mode);
@@ -202,7 +221,7 @@ int WholeFileWriter::Commit(const Pending& file, const std::string& strName)
         return errno;
     // A link never replaces a name, so the new file is under a temporary one for as long as
     // the rename over the old one takes.
-    const SignalsHeld held;
+    const EndingSignalsHeld held;
     std::string strTemp;
     if (const int nError = WithTempName(strName, strTemp, link))
         return nError;

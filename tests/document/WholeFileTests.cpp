@@ -133,6 +133,18 @@ TEST(WholeFileTargets, AFileIsReplacedWholeKeepingItsPermissions)
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string> {"link.json", "new.json", "old.json"}));
 }
 
+// Standard output sent to a file is reached through /proc, where there is no name to replace:
+// "-o /dev/stdout >> all.csv" adds to what the file held.
+TEST(WholeFileTargets, AFileReachedThroughProcIsAddedTo)
+{
+    TempDir dir;
+    PutFile(dir.File("all.csv"), "earlier\n");
+    const UniqueFd file(open(dir.File("all.csv").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    EXPECT_EQ(WholeFileWriter().Write(DescriptorPath(file.Get()), BYTES).nError, 0);
+    EXPECT_EQ(FileContents(dir.File("all.csv")), "earlier\n" + BYTES);
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string> {"all.csv"});
+}
+
 // Who made the link, and in what kind of folder, decides as the kernel's rule for protected
 // symlinks decides; another user's link in a shared sticky folder never leads to the
 // runner's files, as the last name or on the way.
