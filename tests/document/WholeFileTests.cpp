@@ -1,10 +1,12 @@
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -131,6 +133,55 @@ TEST(WholeFileTargets, AFileIsReplacedWholeKeepingItsPermissions)
     EXPECT_EQ(FileContents(dir.File("new.json")), BYTES);
     EXPECT_EQ(Stat(dir.File("new.json")).st_mode & 07777, 0644u);
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string> {"link.json", "new.json", "old.json"}));
+}
+
+// A folder mounted again through bindfs, a FUSE file system that has no unnamed files.
+class FolderWithoutUnnamedFiles {
+public:
+    FolderWithoutUnnamedFiles()
+    {
+        const std::string strCommand = "bindfs " + m_source.Path() + " " + m_mount.Path() + " >/dev/null 2>&1";
+        m_bMounted = geteuid() == 0 && std::system(strCommand.c_str()) == 0;
+    }
+    ~FolderWithoutUnnamedFiles()
+    {
+        if (m_bMounted)
+            umount2(m_mount.Path().c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_bMounted; }
+    std::string File(const std::string& strName) const { return m_mount.File(strName); }
+    const std::string& Path() const { return m_mount.Path(); }
+
+private:
+    TempDir m_source;
+    TempDir m_mount;
+    bool m_bMounted = false;
+};
+
+class FailingCommitWriter : public WholeFileWriter {
+protected:
+    int Commit(const Pending&, const std::string&) override { return EIO; }
+};
+
+// Where the file system refuses O_TMPFILE the new contents are written under a temporary name,
+// which a failure removes again.
+TEST(WholeFileTargets, WithoutUnnamedFilesATemporaryNameServes)
+{
+    const FolderWithoutUnnamedFiles folder;
+    if (!folder.Mounted())
+        GTEST_SKIP() << "bindfs cannot mount here: it needs root and /dev/fuse";
+    ASSERT_LT(open(folder.Path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600), 0);
+    ASSERT_EQ(errno, EOPNOTSUPP);
+    PutFile(folder.File("old.json"), "old and longer contents");
+    chmod(folder.File("old.json").c_str(), 0640);
+    EXPECT_EQ(WholeFileWriter().Write(folder.File("old.json"), BYTES).nError, 0);
+    EXPECT_EQ(WholeFileWriter().Write(folder.File("new.json"), BYTES).nError, 0);
+    EXPECT_EQ(FailingCommitWriter().Write(folder.File("old.json"), "not this").nError, EIO);
+
+    EXPECT_EQ(FileContents(folder.File("old.json")), BYTES);
+    EXPECT_EQ(Stat(folder.File("old.json")).st_mode & 07777, 0640u);
+    EXPECT_EQ(FileContents(folder.File("new.json")), BYTES);
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string> {"new.json", "old.json"}));
 }
 
 // Standard output sent to a file is reached through /proc, where there is no name to replace:
