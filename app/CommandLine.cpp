@@ -127,6 +127,9 @@ void ReadTaskOptions(const QCommandLineParser& parser, const Options& options, b
         if (names.size() != 1)
             return mistake(QStringLiteral("--export converts exactly one document."));
         info.m_strOutput = parser.value(options.output);
+        // Standard output is the export without -o; an empty name is a slip, not a choice.
+        if (parser.isSet(options.output) && info.m_strOutput.isEmpty())
+            return mistake(QStringLiteral("-o needs a file name."));
         info.m_nTask = CCommandLineInfo::Task::Export;
     } else if (bRun) {
         if (names.isEmpty())

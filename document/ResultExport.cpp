@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "document/CsvField.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -43,7 +44,9 @@ Fields Settings(const BenchRecord& r)
             {"direct", r.m_bDirectIO},
             {"force_write", r.m_bForceWrite},
             {"io_mode", IoModeName(r)},
-            {"iodepth", int(r.m_byQueueDepth)},
+            // A ring of N slots keeps N - 1 requests in flight (CTestFile::NextSlot).
+            {"iodepth", r.m_bOverlapped ? int(r.m_byQueueDepth) - 1 : 1},
+            {"ring_slots", int(r.m_byQueueDepth)},
             {"pattern", int(r.m_nPattern)},
             {"continuous", r.m_bContinuous},
             {"minutes", QString::fromStdString(r.m_strMinutes)}};
@@ -196,6 +199,16 @@ QString CommentValue(const QJsonValue& value)
     return strText;
 }
 
+// "# key: value", one cell that starts with "#". A comma or a quote in the value would start
+// further cells, a formula or a quoted field that runs on into the header: such a value goes
+// into a cell of its own, quoted as every CSV of the program quotes its texts.
+QString CommentLine(const QString& strKey, const QString& strValue)
+{
+    if (!strValue.contains(QLatin1Char(',')) && !strValue.contains(QLatin1Char('"')))
+        return QStringLiteral("# %1: %2\r\n").arg(strKey, strValue);
+    return QStringLiteral("# %1:,%2\r\n").arg(strKey, CsvField(strValue));
+}
+
 }
 
 QByteArray ResultsJson(const std::vector<ExportedDocument>& documents)
@@ -219,7 +232,7 @@ QByteArray ResultsCsv(const ExportedDocument& document)
 
     QString strCsv;
     for (const auto& [strKey, value] : comments)
-        strCsv += QStringLiteral("# %1: %2\r\n").arg(strKey, CommentValue(value));
+        strCsv += CommentLine(strKey, CommentValue(value));
     strCsv += CsvHeader() + QLatin1String("\r\n");
     for (const ResultRow& row : ResultRows(document.record)) {
         const QStringList cells = QStringList{QString::number(row.nBytes)} + PhaseCells(row.write) + PhaseCells(row.read);

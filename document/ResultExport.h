@@ -21,7 +21,8 @@ struct ExportedDocument {
 QByteArray ResultsJson(const std::vector<ExportedDocument>& documents);
 
 // The settings as "# key: value" lines (backslash, CR, LF and tab in values written as \\, \r,
-// \n, \t, so that every setting stays one line), a header row, then one row per transfer size
+// \n, \t, so that every setting stays one line; a value with a comma or a quote as
+// "# key:," and the value quoted by CsvField), a header row, then one row per transfer size
 // measured: the size in bytes, the write and the read rate in bytes per second, and the figure
 // columns, empty where the document has no figure.
 QByteArray ResultsCsv(const ExportedDocument& document);

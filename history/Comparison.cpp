@@ -59,17 +59,6 @@ qint64 Comparison::MaxRate() const
     return nMax;
 }
 
-QString CsvField(QString strText)
-{
-    // A spreadsheet runs a cell that starts like a formula; a title taken from a file name
-    // must stay text, so it gets the apostrophe that spreadsheets read as "text follows".
-    static const QString strFormulaStarts = QStringLiteral("=+-@\t\r");
-    const bool bFormula = !strText.isEmpty() && strFormulaStarts.contains(strText[0]);
-    if (!bFormula && !strText.contains(',') && !strText.contains('"') && !strText.contains('\n') && !strText.contains('\r'))
-        return strText;
-    return QLatin1String(bFormula ? "\"'" : "\"") + strText.replace('"', "\"\"") + '"';
-}
-
 QString Comparison::Csv() const
 {
     QStringList aHeader{"size_bytes"};

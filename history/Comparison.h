@@ -4,6 +4,8 @@
 #include <QVector>
 #include <optional>
 
+#include "document/CsvField.h"
+
 struct BenchRecord;
 
 // One run as the compare view shows it: its rates by transfer size.
@@ -23,10 +25,6 @@ struct ComparedRun {
 };
 
 enum class RateKind { Write, Read };
-
-// A CSV field: quoted when it holds a separator, a quote or a line break, or when it starts
-// as a spreadsheet formula would; such a field keeps its text behind an apostrophe.
-QString CsvField(QString strText);
 
 // Two to eight runs lined up by transfer size: every size any run measured is one group, and a
 // run without that size leaves its place empty, so that different ranges read across.

@@ -23,6 +23,7 @@
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/BenchView.h"
+#include "view/ExportFile.h"
 #include "view/FiguresText.h"
 #include "errors/FormBuilder.h"
 #include "view/PrintLayout.h"
@@ -74,16 +75,19 @@ void PrepareTarget(QPrinter& printer, const CBenchDoc& doc)
     printer.setOutputFileName(PdfPathFor(doc));
 }
 
-// Tells where a file went, or that printing failed. A script has no one to read a message
-// box, and these are not the run's messages that its log keeps.
-void ReportPrinted(const QPrinter& printer, bool bPrinted)
+// Tells where a file went, or that printing failed, and why where the file could not be
+// written. A script has no one to read a message box, and these are not the run's messages
+// that its log keeps.
+void ReportPrinted(const QPrinter& printer, bool bPrinted, const std::string& strReason)
 {
     const bool bFile = printer.outputFormat() == QPrinter::PdfFormat;
     if (bPrinted && !bFile)
         return;
     const QString strTarget = bFile ? QDir::toNativeSeparators(printer.outputFileName()) : printer.printerName();
-    const std::string strText = FillIn(bPrinted ? Translate("Messages", "已打印到 %1") : Translate("Messages", "无法打印到 %1"),
-                                       {strTarget.toStdString()});
+    const char* pszText = bPrinted            ? TEXT_NOOP("Messages", "已打印到 %1")
+                          : strReason.empty() ? TEXT_NOOP("Messages", "无法打印到 %1")
+                                              : TEXT_NOOP("Messages", "无法打印到 %1: %2.");
+    const std::string strText = FillIn(Translate("Messages", pszText), {strTarget.toStdString(), strReason});
     const MessageIcon icon = bPrinted ? MessageIcon::Information : MessageIcon::Stop;
     if (g_bBatchMode)
         StderrMessageService().Show(strText, icon);
@@ -128,15 +132,17 @@ QPixmap GrabFrame(QWidget* pFrame)
 
 // The picture of the frame, and the details after it when the document has them; written
 // before this returns (the command line ends the program right after).
-bool PrintOnePage(CBenchView& view, QPrinter& printer)
+bool PrintOnePage(CBenchView& view, QPrinter& printer, std::string& strReason)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    view.OnPrint(painter, printer);
-    if (view.HasDetailsPage() && printer.newPage())
-        view.OnPrintDetails(painter, printer);
-    return painter.end();
+    return PrintPages(printer, [&view, &printer] {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        view.OnPrint(painter, printer);
+        if (view.HasDetailsPage() && printer.newPage())
+            view.OnPrintDetails(painter, printer);
+        return painter.end();
+    }, strReason);
 }
 
 }  // namespace
@@ -265,7 +271,9 @@ void CBenchView::OnFilePrint()
     PrepareTarget(printer, *GetDocument());
     if (!OnPreparePrinting(printer, true))
         return;
-    ReportPrinted(printer, PrintOnePage(*this, printer));
+    std::string strReason;
+    const bool bPrinted = PrintOnePage(*this, printer, strReason);
+    ReportPrinted(printer, bPrinted, strReason);
 }
 
 bool CBenchView::OnFilePrintDirect()
@@ -274,8 +282,9 @@ bool CBenchView::OnFilePrintDirect()
     PrepareTarget(printer, *GetDocument());
     if (!OnPreparePrinting(printer, false))
         return false;
-    const bool bPrinted = PrintOnePage(*this, printer);
-    ReportPrinted(printer, bPrinted);
+    std::string strReason;
+    const bool bPrinted = PrintOnePage(*this, printer, strReason);
+    ReportPrinted(printer, bPrinted, strReason);
     return bPrinted;
 }
 
@@ -288,12 +297,9 @@ void CBenchView::OnFilePrintPreview()
     QPrintPreviewDialog dlg(&printer, window());
     dlg.setWindowTitle(tr("打印预览"));
     bool bPrinted = true;
-    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &bPrinted](QPrinter* pPrinter) {
-        QPainter painter(pPrinter);
-        bPrinted = painter.isActive();
-        OnPrint(painter, *pPrinter);
-        if (HasDetailsPage() && pPrinter->newPage())
-            OnPrintDetails(painter, *pPrinter);
+    std::string strReason;
+    connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &bPrinted, &strReason](QPrinter* pPrinter) {
+        bPrinted = PrintOnePage(*this, *pPrinter, strReason);
     });
     // The preview keeps whether it showed one page or two, from one preview to the next.
     QSettings settings;
@@ -305,7 +311,7 @@ void CBenchView::OnFilePrintPreview()
     if (pPreview)
         settings.setValue(PREVIEW_PAGES_KEY, pPreview->viewMode() == QPrintPreviewWidget::FacingPagesView ? 2 : 1);
     if (bAccepted)
-        ReportPrinted(printer, bPrinted);
+        ReportPrinted(printer, bPrinted, strReason);
 }
 
 void CBenchView::OnFilePrintSetup(QWidget* pParent)

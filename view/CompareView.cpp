@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -286,9 +287,19 @@ void CCompareView::PrintTo(QPrinter& printer)
     // Drawn at the screen's size and scaled to the page; the chart's text is sized in pixels,
     // so it scales with the bars rather than with the printer's resolution.
     const QRect rc(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560)));
-    QPainter painter(&printer);
-    const QRect rcPage = painter.viewport();
-    painter.setViewport(QRect(rcPage.topLeft(), rc.size().scaled(rcPage.size(), Qt::KeepAspectRatio)));
-    painter.setWindow(rc);
-    PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
+    std::string strReason;
+    const bool bPrinted = PrintPages(printer, [&] {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        const QRect rcPage = painter.viewport();
+        painter.setViewport(QRect(rcPage.topLeft(), rc.size().scaled(rcPage.size(), Qt::KeepAspectRatio)));
+        painter.setWindow(rc);
+        PaintComparison(painter, rc, m_comparison, m_show, m_bLog);
+        return painter.end();
+    }, strReason);
+    if (!bPrinted && !strReason.empty())
+        Messages().Show(FillIn(Translate("Messages", "无法打印到 %1: %2."),
+                               {QDir::toNativeSeparators(printer.outputFileName()).toStdString(), strReason}),
+                        MessageIcon::Stop);
 }

@@ -1029,6 +1029,18 @@ All other information will be loaded.</translation>
         <source>历史中运行 #%1 的文档无法读取.</source>
         <translation>The document of run #%1 in the history cannot be read.</translation>
     </message>
+    <message>
+        <source>无法打印到 %1: %2.</source>
+        <translation>Cannot print to %1: %2.</translation>
+    </message>
+    <message>
+        <source>不跟随 %2 的符号链接 %1: 它在所有人可写的粘滞文件夹中, 而文件夹不属于 %2</source>
+        <translation>Not following the symbolic link %1 of %2: it is in a sticky folder that everybody may write to, and %2 does not own the folder</translation>
+    </message>
+    <message>
+        <source>没有进程在读这个 FIFO</source>
+        <translation>No process is reading this FIFO</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>

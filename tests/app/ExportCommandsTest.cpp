@@ -7,12 +7,15 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/DocumentManager.h"
 #include "app/MainFrame.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/OtherUser.h"
 #include "view/Resource.h"
 
 namespace {
@@ -81,6 +84,30 @@ TEST_F(ExportCommands, AnUnknownSuffixOrAFailedWriteIsToldAndACancelDoesNothing)
               "导出失败.\n" + m_env.File("missing/out.csv").toStdString() + ": No such file or directory.");
     m_frame.OnCommand(ID_FILE_EXPORT);
     EXPECT_EQ(m_env.m_messages.m_aEntries.size(), 2u);
+}
+
+// The window's export is written as --export writes: another user's link in a shared sticky
+// folder leads nowhere, and the message names it and its owner.
+TEST_F(ExportCommands, AnotherUsersLinkInASharedFolderIsRefusedByName)
+{
+    const OtherUser other;
+    if (!other.Made())
+        GTEST_SKIP() << other.Why();
+    ASSERT_EQ(chmod(QFile::encodeName(m_env.File("")).constData(), 0755), 0);
+    ASSERT_EQ(mkdir(QFile::encodeName(m_env.File("shared")).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(m_env.File("shared")).constData(), 01777), 0);
+    const std::string strLink = m_env.File("shared/out.csv").toStdString();
+    ASSERT_EQ(other.Symlink(m_env.File("rated.bmk").toStdString(), strLink), 0);
+    QFile document(m_env.File("rated.bmk"));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QByteArray bytes = document.readAll();
+
+    ExportTo("shared/out.csv");
+    ASSERT_EQ(m_env.m_messages.m_aEntries.size(), 1u);
+    EXPECT_EQ(m_env.m_messages.m_aEntries[0].strText, "导出失败.\n" + strLink + ": 不跟随 " + other.Name() + " 的符号链接 " + strLink +
+                                                          ": 它在所有人可写的粘滞文件夹中, 而文件夹不属于 " + other.Name() + ".");
+    document.seek(0);
+    EXPECT_EQ(document.readAll(), bytes);
 }
 
 TEST_F(ExportCommands, CtrlCCopiesTheTableUnlessATextHasTheFocus)

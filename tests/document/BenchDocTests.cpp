@@ -1,4 +1,3 @@
-#include <QSaveFile>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -295,10 +294,10 @@ void ExpectFailedSave(CBenchDoc& doc, const MessageRecorder& messages, const std
 
 class KilledBeforeCommitWriter : public WholeFileWriter {
 protected:
-    bool Commit(QSaveFile&) override
+    int Commit(const Pending&, const std::string&) override
     {
         std::raise(SIGKILL);
-        return false;
+        return EIO;
     }
 };
 
@@ -339,15 +338,16 @@ TEST_F(DocTest, SaveIntoAMissingFolderSaysWhy)
     ExpectFailedSave(m_doc, m_messages, m_dir.File("no-such-folder/results.bmk"), "", std::strerror(ENOENT));
 }
 
-// The process dies after the new contents went to the temporary file and before the
-// target was replaced.
-TEST(WholeFile, InterruptedBeforeReplacingLeavesTheOldFile)
+// The process dies after the new contents were written and synced, before they were named:
+// they go with it.
+TEST(WholeFile, InterruptedBeforeReplacingLeavesTheOldFileAlone)
 {
     TempDir dir;
     const std::string strPath = dir.File("results.bmk");
     Put(strPath, DEFAULT_FILE);
     EXPECT_EXIT(KilledBeforeCommitWriter().Write(strPath, "new contents"), ::testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(ToHex(Contents(strPath)), ToHex(DEFAULT_FILE));
+    EXPECT_EQ(FileCount(dir.Path()), 1u);
 }
 
 TEST(WholeFile, ReplacesTheFileAndLeavesNothingBeside)

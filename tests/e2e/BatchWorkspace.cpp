@@ -167,7 +167,8 @@ void BatchWorkspace::Wait()
 std::string CheckExport(const QStringList& arguments)
 {
     QProcess checker;
-    checker.start(QStringLiteral("python3"),
+    // The system's interpreter: the readers it uses (jsonschema, pandas) are Debian packages.
+    checker.start(QStringLiteral("/usr/bin/python3"),
                   QStringList{QStringLiteral(QUORVEX_SOURCE "/tests/e2e/check_export.py"),
                               QStringLiteral(QUORVEX_SOURCE "/schema/results.schema.json")} +
                       arguments);

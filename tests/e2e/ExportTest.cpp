@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include "platform/OutputPath.h"
 #include "tests/e2e/BatchWorkspace.h"
+#include "tests/support/Files.h"
+#include "tests/support/OtherUser.h"
 
 namespace {
 
@@ -213,6 +224,212 @@ TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
     }
     EXPECT_FALSE(QFile::exists(Path("out.csv")));
     EXPECT_TRUE(m_ws.ReadFile("known.bmk").startsWith("c"));
+}
+
+// Descriptions that would break a spreadsheet's reading of the comment lines: a formula cell
+// after a comma, a quote that opens a field running on into the header, a formula from the
+// start, a lone quote. check_export.py reads every line with the csv module and pandas.
+TEST_F(Export, ACsvKeepsEveryCommentInTextCellsAboveAnIntactHeader)
+{
+    const char* const aDescriptions[] = {"x,=1+1", "x,\"=1+1", "=cmd|' /C calc'!A0", "\"", "@SUM(A1),-2", "plain"};
+    for (size_t i = 0; i < std::size(aDescriptions); ++i) {
+        SCOPED_TRACE(aDescriptions[i]);
+        const std::string strName = "hostile" + std::to_string(i);
+        BenchRecord record = BatchWorkspace::ShortRecord();
+        record.m_strDescription = aDescriptions[i];
+        m_ws.WriteDocument(strName + ".bmk", record);
+        ASSERT_EQ(Run({"--export", "csv", Path(strName.c_str()) + ".bmk", "-o", Path(strName.c_str()) + ".csv"}), 0)
+            << m_ws.Errors().toStdString();
+        const QJsonObject expected{{"name", QString::fromStdString(strName + ".bmk")},
+                                   {"description", aDescriptions[i]},
+                                   {"adapter", ""},
+                                   {"stripe_group", ""},
+                                   {"rows", QJsonArray()}};
+        EXPECT_EQ(Check(expected, {"--csv", Path(strName.c_str()) + ".csv"}), "");
+    }
+}
+
+// A ring of N slots keeps N - 1 requests in flight; a synchronous run keeps one.
+TEST_F(Export, IodepthCountsTheRequestsInFlightAndRingSlotsTheSlots)
+{
+    const struct {
+        const char* pszCase;
+        bool bOverlapped;
+        uint8_t bySlots;
+        int nInFlight;
+    } aCases[] = {{"sync", false, 4, 1}, {"queued", true, 5, 4}, {"queued, the fewest slots", true, 2, 1}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        BenchRecord record = BatchWorkspace::ShortRecord();
+        record.m_bOverlapped = c.bOverlapped;
+        record.m_bNeither = !c.bOverlapped;
+        record.m_byQueueDepth = c.bySlots;
+        m_ws.WriteDocument("depth.bmk", record);
+        ASSERT_EQ(Run({"--export", "json", Path("depth.bmk"), "-o", Path("depth.json")}), 0) << m_ws.Errors().toStdString();
+        const QJsonObject settings =
+            QJsonDocument::fromJson(m_ws.ReadFile("depth.json")).object()["documents"][0]["settings"].toObject();
+        EXPECT_EQ(settings["iodepth"].toInt(), c.nInFlight);
+        EXPECT_EQ(settings["ring_slots"].toInt(), c.bySlots);
+        EXPECT_EQ(CheckExport({"--json", Path("depth.json")}), "");
+        ASSERT_EQ(Run({"--export", "csv", Path("depth.bmk")}), 0);
+        EXPECT_TRUE(m_ws.Output().contains(QStringLiteral("\r\n# iodepth: %1\r\n# ring_slots: %2\r\n")
+                                               .arg(c.nInFlight)
+                                               .arg(c.bySlots)
+                                               .toUtf8()))
+            << m_ws.Output().toStdString();
+    }
+}
+
+mode_t KindOf(const QString& strPath)
+{
+    struct stat st {};
+    return lstat(QFile::encodeName(strPath).constData(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+TEST_F(Export, DevicesTerminalsAndFifosAreWrittenThroughAndAFolderIsRefused)
+{
+    ASSERT_EQ(Run({"--export", "json", Path("known.bmk")}), 0) << m_ws.Errors().toStdString();
+    const QByteArray json = m_ws.Output();
+    ASSERT_EQ(mkfifo(m_ws.Path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(m_ws.Path("lonely").c_str(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(Path("folder")));
+    const UniqueFd reader(open(m_ws.Path("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    int nMaster = -1, nSlave = -1;
+    termios raw {};
+    cfmakeraw(&raw);
+    ASSERT_EQ(openpty(&nMaster, &nSlave, nullptr, &raw, nullptr), 0);
+    const UniqueFd master(nMaster), slave(nSlave);
+    const QString strTerminal = QString::fromLocal8Bit(ttyname(nSlave));
+
+    const struct {
+        const char* pszCase;
+        QString strOutput;
+        int nExitCode;
+        std::string strError;   // in standard error
+        int nReceiver;          // where the bytes arrive, or -1
+    } aCases[] = {
+        {"a FIFO with a reader", Path("fifo"), 0, "", reader.Get()},
+        {"a FIFO nobody reads", Path("lonely"), 1, "lonely: 没有进程在读这个 FIFO.", -1},
+        {"/dev/null", "/dev/null", 0, "", -1},
+        {"/dev/full", "/dev/full", 1, "/dev/full: " + std::string(std::strerror(ENOSPC)) + ".", -1},
+        {"a terminal", strTerminal, 0, "", master.Get()},
+        {"standard output by name", "/dev/stdout", 0, "", -1},
+        {"a folder", Path("folder"), 1, "导出失败.\n" + m_ws.Path("folder") + ": Is a directory.", -1},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        const mode_t kind = KindOf(c.strOutput);
+        EXPECT_EQ(Run({"--export", "json", Path("known.bmk"), "-o", c.strOutput}), c.nExitCode);
+        EXPECT_LT(m_ws.RunMillis(), 30000);
+        EXPECT_TRUE(m_ws.Errors().contains(QString::fromStdString(c.strError))) << m_ws.Errors().toStdString();
+        EXPECT_EQ(KindOf(c.strOutput), kind);
+        if (c.nReceiver >= 0)
+            EXPECT_EQ(QByteArray::fromStdString(Received(c.nReceiver)), json);
+        EXPECT_EQ(m_ws.Output(), c.strOutput == "/dev/stdout" ? json : QByteArray());
+    }
+}
+
+TEST_F(Export, AnEmptyOutputNameIsAMistake)
+{
+    for (const char* pszOption : {"-o", "--output"}) {
+        SCOPED_TRACE(pszOption);
+        EXPECT_EQ(Run({"--export", "json", Path("known.bmk"), pszOption, ""}), 2);
+        EXPECT_TRUE(m_ws.Errors().contains("-o needs a file name.\nUsage: ")) << m_ws.Errors().toStdString();
+        EXPECT_TRUE(m_ws.Output().isEmpty());
+    }
+}
+
+// Another user of the machine plants links in a shared sticky folder, pointing at a file of
+// the user who runs Quorvex: neither the export nor the PDF of /p follows them, while the
+// runner's own link there is followed as always.
+TEST_F(Export, AnotherUsersLinkInASharedFolderLeadsNoWriteToTheRunnersFile)
+{
+    const OtherUser other;
+    if (!other.Made())
+        GTEST_SKIP() << other.Why();
+    ASSERT_EQ(chmod(m_ws.Path("").c_str(), 0755), 0);
+    ASSERT_TRUE(QDir().mkdir(Path("shared")));
+    ASSERT_EQ(chmod(m_ws.Path("shared").c_str(), 01777), 0);
+    const QByteArray precious("the runner's own results\n");
+    m_ws.WriteFile("precious.json", precious);
+    m_ws.WriteFile("shared/doc.bmk", m_ws.ReadFile("known.bmk"));
+    for (const char* pszLink : {"shared/out.json", "shared/doc.pdf"})
+        ASSERT_EQ(other.Symlink(m_ws.Path("precious.json"), m_ws.Path(pszLink)), 0);
+    ASSERT_EQ(symlink(m_ws.Path("mine.json").c_str(), m_ws.Path("shared/mine.json").c_str()), 0);
+
+    const struct {
+        const char* pszCase;
+        QStringList arguments;
+        const char* pszLink;   // the link refused, or none
+    } aCases[] = {
+        {"an export", {"--export", "json", Path("known.bmk"), "-o", Path("shared/out.json")}, "shared/out.json"},
+        {"a printout", {"/p", Path("shared/doc.bmk")}, "shared/doc.pdf"},
+        {"an export through the runner's own link", {"--export", "json", Path("known.bmk"), "-o", Path("shared/mine.json")},
+         nullptr},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        EXPECT_EQ(Run(c.arguments), c.pszLink ? 1 : 0) << m_ws.Errors().toStdString();
+        EXPECT_EQ(m_ws.ReadFile("precious.json"), precious);
+        if (c.pszLink) {
+            const std::string strWhy = "不跟随 " + other.Name() + " 的符号链接 " + m_ws.Path(c.pszLink) + ": ";
+            EXPECT_TRUE(m_ws.Errors().contains(QString::fromStdString(strWhy))) << m_ws.Errors().toStdString();
+            EXPECT_EQ(KindOf(Path(c.pszLink)), S_IFLNK);
+        }
+    }
+    EXPECT_TRUE(QJsonDocument::fromJson(m_ws.ReadFile("mine.json")).isObject());
+    EXPECT_EQ(KindOf(Path("shared/mine.json")), S_IFLNK);
+    EXPECT_EQ(QDir(Path("shared")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList {"doc.bmk", "doc.pdf", "mine.json", "out.json"}));
+}
+
+// The program is stopped at each step of replacing a file, by a signal that strace delivers
+// as the call begins (a SIGKILL skips the call). -P keeps to the calls on the output's folder:
+// the program's settings are saved the same way.
+TEST_F(Export, AKillAtAnyStepOfReplacingAFileLeavesTheOldOneWhole)
+{
+    QProcess probe;
+    probe.start("strace", {"-o", "/dev/null", "true"});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "strace cannot trace here: " << probe.readAllStandardError().toStdString();
+    ASSERT_EQ(Run({"--export", "json", Path("known.bmk")}), 0) << m_ws.Errors().toStdString();
+    const QByteArray json = m_ws.Output();
+    const QByteArray old("old results, longer than nothing\n");
+    const std::string strFolder = m_ws.Path("out");
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(strFolder)));
+    const struct {
+        const char* pszCall;
+        const char* pszSignal;
+        bool bOnlyTheFolder;
+        bool bReplaced;      // the new contents took the old one's place
+        bool bLeftBeside;    // and are also under a temporary name
+    } aCases[] = {
+        {"openat", "SIGKILL", true, false, false},    // creating the unnamed file
+        {"fsync", "SIGKILL", false, false, false},    // the first fsync is the unnamed file's
+        {"linkat", "SIGKILL", true, false, false},
+        {"renameat", "SIGKILL", true, false, true},   // the one call a SIGKILL can interrupt with a name left
+        {"renameat", "SIGTERM", true, true, false},   // held off until the rename is done
+    };
+    m_ws.SetProgram("strace");
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(std::string(c.pszCall) + " " + c.pszSignal);
+        m_ws.WriteFile("out/results.json", old);
+        QStringList strace {"-f", "-qq", "-o", "/dev/null", "-e", QStringLiteral("trace=%1").arg(c.pszCall), "-e",
+                            QStringLiteral("inject=%1:signal=%2").arg(c.pszCall, c.pszSignal)};
+        if (c.bOnlyTheFolder)
+            strace << "-P" << QString::fromStdString(strFolder);
+        EXPECT_NE(Run(strace + QStringList {QUORVEX_BINARY, "--export", "json", Path("known.bmk"), "-o",
+                                            Path("out/results.json")}),
+                  0);
+        EXPECT_EQ(m_ws.ReadFile("out/results.json"), c.bReplaced ? json : old);
+        QStringList others = QDir(QString::fromStdString(strFolder)).entryList(QDir::Files | QDir::Hidden);
+        others.removeAll("results.json");
+        ASSERT_EQ(others.size(), c.bLeftBeside ? 1 : 0) << others.join(' ').toStdString();
+        for (const QString& strName : others) {
+            EXPECT_EQ(m_ws.ReadFile("out/" + strName.toStdString()), json);
+            QFile::remove(QString::fromStdString(strFolder) + "/" + strName);
+        }
+    }
 }
 
 }

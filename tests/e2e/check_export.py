@@ -6,8 +6,10 @@ check_export.py SCHEMA [--expected FILE] [--json FILE] [--csv FILE] [--svg FILE]
 Without --expected the JSON is only checked against the schema. EXPECTED is a JSON list, one entry per document: {"name", "description", "adapter",
 "stripe_group", "rows": [{"bs", "write", "read"}]}, where a phase is null (not measured) or
 {"bw_bytes", "bw_held"?, and with full figures "iops", "mean", "p50", "p99", "p999", "max"}.
-The JSON is checked against the schema, the CSV read with the csv module, the SVG drawn by
-rsvg-convert. Prints every mismatch; the exit status is 1 when there was one.
+The JSON is checked against the schema; the CSV read as a spreadsheet would (the csv module, every
+line: the comments must stay in text cells, no cell may start a formula, the header must come
+through) and as pandas reads it with comment="#"; the SVG drawn by rsvg-convert. Prints every
+mismatch; the exit status is 1 when there was one.
 """
 import argparse
 import csv
@@ -19,10 +21,15 @@ import sys
 import tempfile
 
 import jsonschema
+import pandas
 
 FIGURES = {"mean": "lat_mean_ns", "p50": "lat_p50_ns", "p99": "lat_p99_ns", "p999": "lat_p99_9_ns",
            "max": "lat_max_ns"}
 PERCENTILES = {"p50": "50.000000", "p99": "99.000000", "p999": "99.900000"}
+PHASE_COLUMNS = ["bw_bytes", "iops", "lat_mean_ns", "lat_p50_ns", "lat_p99_ns", "lat_p99_9_ns", "lat_max_ns"]
+HEADER = ["bs"] + [f"{phase}_{column}" for phase in ("write", "read") for column in PHASE_COLUMNS]
+# A spreadsheet runs a cell that starts so as a formula.
+FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 problems = []
 
 
@@ -84,6 +91,37 @@ def unescape(text):
     return "".join(out)
 
 
+def comment_setting(path, line):
+    """The key and the value of "# key: value", or of "# key:," and the value in a quoted cell."""
+    cells = next(csv.reader([line.rstrip("\r\n")]))
+    if len(cells) == 1:
+        key, sep, value = cells[0][2:].partition(": ")
+        if not sep:
+            problems.append(f"{path}: comment line without a setting: {line!r}")
+        return key, value
+    if len(cells) != 2 or not cells[0].endswith(":"):
+        problems.append(f"{path}: comment line of {len(cells)} cells: {line!r}")
+        return None, None
+    value = cells[1]
+    if value[:1] == "'" and value[1:2] and value[1] in FORMULA_STARTS:
+        value = value[1:]
+    return cells[0][2:-1], value
+
+
+def check_csv_as_spreadsheet(path, text, comments, expected_rows):
+    rows = list(csv.reader(io.StringIO(text, newline="")))
+    expect(path + " rows read", len(rows), len(comments) + 1 + expected_rows)
+    expect(path + " comment cells", [row[0][:1] for row in rows[:len(comments)]], ["#"] * len(comments))
+    expect(path + " header", rows[len(comments)] if len(rows) > len(comments) else None, HEADER)
+    for number, row in enumerate(rows, 1):
+        for cell in row:
+            if cell.startswith(FORMULA_STARTS):
+                problems.append(f"{path} row {number}: a formula cell {cell!r}")
+    frame = pandas.read_csv(path, comment="#", dtype=str, keep_default_na=False)
+    expect(path + " pandas columns", list(frame.columns), HEADER)
+    expect(path + " pandas rows", len(frame), expected_rows)
+
+
 def check_csv(path, expected):
     with open(path, "rb") as f:
         text = f.read().decode("utf-8")
@@ -91,13 +129,12 @@ def check_csv(path, expected):
     comments = [line for line in lines if line.startswith("#")]
     settings = {}
     for line in comments:
-        key, sep, value = line[2:].rstrip("\r\n").partition(": ")
-        if not sep:
-            problems.append(f"{path}: comment line without a setting: {line!r}")
-        settings[key] = unescape(value)
+        key, value = comment_setting(path, line)
+        settings[key] = unescape(value or "")
     for key in ("name", "description", "adapter", "stripe_group"):
         expect(f"{path} # {key}", settings.get(key), expected[key])
     expect(path + " comments first", lines[:len(comments)], comments)
+    check_csv_as_spreadsheet(path, text, comments, len(expected["rows"]))
     rows = list(csv.DictReader(io.StringIO("".join(lines[len(comments):]), newline="")))
     expect(path + " sizes", [int(r["bs"]) for r in rows], [r["bs"] for r in expected["rows"]])
     for row, wanted in zip(rows, expected["rows"]):

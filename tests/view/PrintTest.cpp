@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "document/BenchDoc.h"
@@ -190,7 +192,8 @@ TEST_F(PrintToPdf, UnwritableFolderIsReported)
 
     EXPECT_FALSE(QFile::exists(QString::fromStdString(m_dir.File("missing/result.pdf"))));
     ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
-    EXPECT_EQ(m_messages.m_aEntries[0].strText, "无法打印到 " + m_dir.File("missing/result.pdf"));
+    EXPECT_EQ(m_messages.m_aEntries[0].strText,
+              "无法打印到 " + m_dir.File("missing/result.pdf") + ": " + std::strerror(ENOENT) + ".");
     EXPECT_EQ(m_messages.m_aEntries[0].icon, MessageIcon::Stop);
 }
 
