@@ -323,8 +323,9 @@ TEST_F(Export, DevicesTerminalsAndFifosAreWrittenThroughAndAFolderIsRefused)
         EXPECT_LT(m_ws.RunMillis(), 30000);
         EXPECT_TRUE(m_ws.Errors().contains(QString::fromStdString(c.strError))) << m_ws.Errors().toStdString();
         EXPECT_EQ(KindOf(c.strOutput), kind);
-        if (c.nReceiver >= 0)
+        if (c.nReceiver >= 0) {
             EXPECT_EQ(QByteArray::fromStdString(Received(c.nReceiver)), json);
+        }
         EXPECT_EQ(m_ws.Output(), c.strOutput == "/dev/stdout" ? json : QByteArray());
     }
 }
