@@ -27,7 +27,7 @@ HistoryDatabaseFixture::HistoryDatabaseFixture(DatabaseKind kind)
     m_strUri = server.CreateDatabase("history_" + QString::number(getpid()) + "_" + QString::number(++nDatabases));
     QString strError;
     m_settings = HistorySettings::FromUri(m_strUri, strError);
-    m_settings.strQueuePath = strDir + "/quorvex/results-db.queue";
+    m_settings.strQueuePath = strDir + "/quorvex/" + m_settings.ServerQueueName();
     if (m_strUri.isEmpty() || !strError.isEmpty())
         m_strUnavailable = server.Error() + strError.toStdString();
 }

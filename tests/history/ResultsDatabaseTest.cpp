@@ -327,10 +327,13 @@ TEST(RunQueueTest, ARunCutShortByAFullDiskLeavesNothingBehind)
     ASSERT_EQ(unlink(strFiller.c_str()), 0);
     ASSERT_TRUE(queue.Append(MakeEntry(1), strError)) << strError.toStdString();
     HistoryDatabaseFixture fixture(DatabaseKind::SQLite);
-    ResultsDatabase database(fixture.Settings(), "flush");
+    HistorySettings settings = fixture.Settings();
+    settings.strQueuePath = queue.Path();
+    ASSERT_EQ(RunHistory(settings).Record(MakeEntry(2)).outcome, RunHistory::Outcome::Recorded);
+    ResultsDatabase database(settings, "count");
     ASSERT_TRUE(database.Open()) << database.LastError().toStdString();
-    EXPECT_EQ(queue.Flush(database), 1);
-    EXPECT_EQ(CountRuns(database), 1);
+    EXPECT_EQ(CountRuns(database), 2);
+    EXPECT_EQ(queue.Count(), 0);
 }
 
 TEST(HistorySettingsTest, ConnectionUrisGiveFieldsAndNeverShowThePassword)
