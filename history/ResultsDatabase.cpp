@@ -253,7 +253,9 @@ std::optional<qint64> ResultsDatabase::Version()
     if (aValues.size() != 1)
         return Unknown(QStringLiteral("its schema_version holds %1 rows, not one").arg(aValues.size()));
     const QVariant value = aValues.first();
-    if (value.typeId() != QMetaType::Int && value.typeId() != QMetaType::LongLong)
+    // PostgreSQL's driver gives a bigint of no sign as an unsigned one.
+    static constexpr int INTEGERS[] = {QMetaType::Int, QMetaType::UInt, QMetaType::LongLong, QMetaType::ULongLong};
+    if (std::find(std::begin(INTEGERS), std::end(INTEGERS), value.typeId()) == std::end(INTEGERS))
         return Unknown("its schema_version holds " + (value.isNull() ? QStringLiteral("NULL") : "'" + value.toString() + "'") +
                        ", not an integer");
     const qint64 nVersion = value.toLongLong();
