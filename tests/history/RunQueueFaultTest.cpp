@@ -190,15 +190,17 @@ protected:
 };
 
 // A NUL lands (PostgreSQL's texts cannot hold one: it shows as U+2400 there, and the document
-// keeps its bytes). A run the database refuses for what it holds, here a site's own rule on
-// the host, is told once and kept aside, never queued.
+// keeps its bytes), and so does a run whose drive is not in the drive table (no root at all).
+// A run the database refuses for what it holds, here a site's own rule on the host, is told
+// once and kept aside, never queued.
 TEST_P(HistoryContentTest, ANulLandsAndARunRefusedForItsContentIsToldOnceNotQueued)
 {
     const HistorySettings& settings = m_fixture.Settings();
     const bool bPostgres = GetParam() == DatabaseKind::PostgreSQL;
     RunHistory history(settings);
     const QString strNul = QStringLiteral("a") + QChar(0) + "b";
-    const RunEntry nul = MakeEntry(0, "bench-1", strNul);
+    RunEntry nul = MakeEntry(0, "bench-1", strNul);
+    nul.strDriveRoot = QString();
     ASSERT_TRUE(nul.document.contains(QByteArray("a\0b", 3)));
     const RunHistory::Result recorded = history.Record(nul);
     ASSERT_EQ(recorded.outcome, RunHistory::Outcome::Recorded) << recorded.strReason.toStdString();
