@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
+#include <climits>
 
 namespace {
 
@@ -116,8 +117,7 @@ QString HistorySettings::ServerQueueName() const
                            ':' + part(strDatabase);
     const QString strName = "results-db." + strKey + ".queue";
     // Beyond what a file name can hold: a digest of the same key.
-    constexpr qsizetype NAME_MAX_BYTES = 255;
-    if (strName.size() <= NAME_MAX_BYTES)
+    if (strName.size() <= NAME_MAX)
         return strName;
     return "results-db." + QString::fromLatin1(QCryptographicHash::hash(strKey.toLatin1(), QCryptographicHash::Sha256).toHex()) +
            ".queue";

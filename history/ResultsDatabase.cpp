@@ -329,10 +329,12 @@ QList<ResultsDatabase::Stored> ResultsDatabase::Insert(const QList<RunEntry>& aE
         Fail("cannot record the run", control.lastError());
         return aStored;
     }
+    // PostgreSQL prepares on the server, where a table another program holds locked is waited for.
     QSqlQuery query(db);
-    query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, xfer_to, "
-                  "total_length, description, document_path, best_write, best_read, document, result_json) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING");
+    if (!query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, xfer_to, "
+                       "total_length, description, document_path, best_write, best_read, document, result_json) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"))
+        return abandon(query.lastError());
     const bool bPostgres = Postgres();
     for (qsizetype i = 0; i < aEntries.size(); ++i) {
         const RunEntry& entry = aEntries[i];

@@ -269,6 +269,7 @@ TEST_P(HistoryContentTest, AForeignLockCostsOneWaitHoweverManyRunsAreQueued)
     std::printf("%s: recording with %d runs queued and a foreign lock took %.1f s\n", KindName(GetParam()).c_str(),
                 QUEUED, dSeconds);
     EXPECT_EQ(result.outcome, RunHistory::Outcome::Queued);
+    EXPECT_NE(result.strReason.indexOf(bPostgres ? "lock timeout" : "database is locked"), -1) << result.strReason.toStdString();
     // One wait is 3 s; one per queued run would be a minute.
     EXPECT_LT(dSeconds, 20.0);
     EXPECT_EQ(RunQueue(settings.strQueuePath).Count(), QUEUED + 1);
