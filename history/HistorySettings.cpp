@@ -1,10 +1,12 @@
 #include "history/HistorySettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
+#include <climits>
 
 namespace {
 
@@ -46,9 +48,16 @@ HistorySettings HistorySettings::FromEnvironment(QString& strError)
 
 HistorySettings HistorySettings::FromUri(const QString& strUri, QString& strError)
 {
+    // Unusable settings keep their runs under the server they name, for when they are mended.
+    HistorySettings settings = ParseUri(strUri, strError);
+    settings.strQueuePath = DataFolder() + '/' + settings.ServerQueueName();
+    return settings;
+}
+
+HistorySettings HistorySettings::ParseUri(const QString& strUri, QString& strError)
+{
     HistorySettings settings;
     settings.kind = Kind::PostgreSQL;
-    settings.strQueuePath = DataFolder() + "/results-db.queue";
     const QUrl url(strUri, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != "postgresql" && url.scheme() != "postgres")) {
         strError = "QUORVEX_RESULTS_DB is no postgresql:// connection URI";
@@ -97,4 +106,19 @@ QString HistorySettings::Describe() const
     if (nPort > 0)
         strText += ':' + QString::number(nPort);
     return strText + '/' + strDatabase;
+}
+
+QString HistorySettings::ServerQueueName() const
+{
+    // Each part percent-encoded, so that '@' and ':' only ever separate parts and no part
+    // can reach another folder.
+    const auto part = [](const QString& str) { return QString::fromLatin1(QUrl::toPercentEncoding(str)); };
+    const QString strKey = part(strUser) + '@' + part(strHost) + ':' + (nPort > 0 ? QString::number(nPort) : QString()) +
+                           ':' + part(strDatabase);
+    const QString strName = "results-db." + strKey + ".queue";
+    // Beyond what a file name can hold: a digest of the same key.
+    if (strName.size() <= NAME_MAX)
+        return strName;
+    return "results-db." + QString::fromLatin1(QCryptographicHash::hash(strKey.toLatin1(), QCryptographicHash::Sha256).toHex()) +
+           ".queue";
 }

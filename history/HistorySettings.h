@@ -15,7 +15,7 @@ struct HistorySettings {
     QString strUser;
     QString strPassword;
     QString strOptions;       // driver options, "key=value;key=value"
-    QString strQueuePath;     // runs that could not be written wait here
+    QString strQueuePath;     // runs that could not be written wait here, one file per database
 
     // From the environment; an empty strError means the settings are usable.
     static HistorySettings FromEnvironment(QString& strError);
@@ -26,4 +26,10 @@ struct HistorySettings {
 
     // For messages: the file, or the server and database without the password.
     QString Describe() const;
+    // The queue file's name for a server: its user, host, port and database, so that a run
+    // refused by one server never lands in another.
+    QString ServerQueueName() const;
+
+private:
+    static HistorySettings ParseUri(const QString& strUri, QString& strError);
 };

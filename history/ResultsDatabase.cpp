@@ -1,10 +1,18 @@
 #include "history/ResultsDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include "history/RunEntry.h"
 
@@ -19,7 +27,8 @@ struct Migration {
 };
 
 const Migration g_aMigrations[] = {
-    {"CREATE TABLE runs ("
+    {"CREATE TABLE schema_version (version INTEGER NOT NULL);"
+     "CREATE TABLE runs ("
      "id {id}, uid TEXT NOT NULL UNIQUE, recorded_at TEXT NOT NULL, host TEXT NOT NULL, "
      "drive_root TEXT NOT NULL, device TEXT NOT NULL, file_system TEXT NOT NULL, "
      "xfer_from BIGINT NOT NULL, xfer_to BIGINT NOT NULL, total_length BIGINT NOT NULL, "
@@ -36,6 +45,59 @@ QString ForDriver(QString strSql, bool bPostgres)
                                      : "INTEGER PRIMARY KEY AUTOINCREMENT");
     strSql.replace("{bytes}", bPostgres ? "BYTEA" : "BLOB");
     return strSql;
+}
+
+// A text for a NOT NULL column: a null QString would be bound as NULL. PostgreSQL cannot hold
+// a NUL in a text, so there it becomes U+2400, which shows where it was (the document's own
+// bytes keep it).
+QVariant Text(const QString& str, bool bPostgres)
+{
+    QString strText = str.isNull() ? QStringLiteral("") : str;
+    if (bPostgres)
+        strText.replace(QChar(0), QChar(0x2400));
+    return strText;
+}
+
+// SQLite's own lower() knows only ASCII, so that a filter for "ПРИВЕТ" would miss "Привет".
+void UnicodeLower(sqlite3_context* pContext, int, sqlite3_value** apArgs)
+{
+    if (sqlite3_value_type(apArgs[0]) == SQLITE_NULL) {
+        sqlite3_result_null(pContext);
+        return;
+    }
+    const auto* pText = static_cast<const char16_t*>(sqlite3_value_text16(apArgs[0]));
+    const QString strLower = QString::fromUtf16(pText, sqlite3_value_bytes16(apArgs[0]) / 2).toLower();
+    sqlite3_result_text16(pContext, strLower.utf16(), int(strLower.size() * 2), SQLITE_TRANSIENT);
+}
+
+// Qt's driver and this library are the one system libsqlite3, so its handle serves here.
+void RegisterUnicodeLower(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    if (sqlite3* pDb = *static_cast<sqlite3* const*>(handle.constData()))
+        sqlite3_create_function_v2(pDb, "lower", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, UnicodeLower, nullptr,
+                                   nullptr, nullptr);
+}
+
+// SQLite makes the -wal and -shm files with the database's mode. One left read-only (by a run
+// on a read-only database) refuses every write after the database is writable again, and
+// SQLite's message names only the database. Empty when the database itself is not writable.
+QString ReadOnlyCompanion(const QString& strDatabase)
+{
+    const QByteArray path = QFile::encodeName(strDatabase);
+    if (faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+        return {};
+    for (const char* pszSuffix : {"-wal", "-shm"}) {
+        const QByteArray companion = path + pszSuffix;
+        if (faccessat(AT_FDCWD, companion.constData(), F_OK, AT_EACCESS) == 0 &&
+            faccessat(AT_FDCWD, companion.constData(), W_OK, AT_EACCESS) != 0)
+            return QFile::decodeName(companion) + ": " + QString::fromLocal8Bit(std::strerror(errno)) +
+                   " (the database itself is writable; make this file writable too: chmod u+w " +
+                   QFile::decodeName(companion) + ")";
+    }
+    return {};
 }
 
 }
@@ -62,9 +124,50 @@ bool ResultsDatabase::Fail(const QString& strWhat, const QString& strReason)
     return false;
 }
 
+bool ResultsDatabase::Fail(const QString& strWhat, const QSqlError& error) { return Fail(strWhat, Reason(error)); }
+
+QString ResultsDatabase::Reason(const QSqlError& error) const
+{
+    // Extended result codes keep the primary one in their low byte.
+    if (!Postgres() && (error.nativeErrorCode().toInt() & 0xff) == SQLITE_READONLY) {
+        const QString strCompanion = ReadOnlyCompanion(m_settings.strSqlitePath);
+        if (!strCompanion.isEmpty())
+            return strCompanion;
+    }
+    return error.text();
+}
+
+// By what the database says. PostgreSQL: data exceptions (22), integrity constraints (23) but
+// a clash of the server's own numbering (23505: uid clashes count as written), program limits
+// (54), and a syntax error, which only a value the driver spliced into the fixed statement can
+// cause. SQLite: constraints, a text or blob too big, a type mismatch.
+bool ResultsDatabase::RefusedForContent(const QSqlError& error) const
+{
+    const QString strCode = error.nativeErrorCode();
+    if (Postgres())
+        return strCode.startsWith("22") || (strCode.startsWith("23") && strCode != "23505") || strCode.startsWith("54") ||
+               strCode == "42601";
+    const int nCode = strCode.toInt() & 0xff;
+    return nCode == SQLITE_CONSTRAINT || nCode == SQLITE_TOOBIG || nCode == SQLITE_MISMATCH;
+}
+
+// The file made here with the mode of the runs it holds (as the queue has), since SQLite
+// would make it world-readable, and its -wal and -shm after it.
+bool ResultsDatabase::CreateSqliteFile()
+{
+    QDir().mkpath(QFileInfo(m_settings.strSqlitePath).absolutePath());
+    const int fd = open(QFile::encodeName(m_settings.strSqlitePath).constData(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+        return Fail("cannot create the results database", QString::fromLocal8Bit(std::strerror(errno)));
+    if (fd >= 0)
+        close(fd);
+    return true;
+}
+
 bool ResultsDatabase::Connect()
 {
-    const bool bPostgres = m_settings.kind == HistorySettings::Kind::PostgreSQL;
+    const bool bPostgres = Postgres();
     QSqlDatabase db = QSqlDatabase::addDatabase(bPostgres ? "QPSQL" : "QSQLITE", m_strConnection);
     if (!db.isValid())
         return Fail("no Qt SQL driver for the results database", db.lastError().text());
@@ -77,18 +180,20 @@ bool ResultsDatabase::Connect()
         db.setPassword(m_settings.strPassword);
         db.setConnectOptions(m_settings.strOptions);
     } else {
-        QDir().mkpath(QFileInfo(m_settings.strSqlitePath).absolutePath());
+        if (!CreateSqliteFile())
+            return false;
         db.setDatabaseName(m_settings.strSqlitePath);
         db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(BUSY_TIMEOUT_MS));
     }
     if (!db.open())
-        return Fail("cannot open the results database", db.lastError().text());
-    // SQLite: readers then never block the writer (a read-only file keeps its mode).
+        return Fail("cannot open the results database", db.lastError());
+    if (!bPostgres)
+        RegisterUnicodeLower(db);
     // PostgreSQL: a table another program holds locked fails the statement instead of waiting,
     // and the migration's "already there" notices stay off standard error.
     const QStringList aSettings = bPostgres ? QStringList{"SET lock_timeout = " + QString::number(BUSY_TIMEOUT_MS),
                                                           "SET client_min_messages = warning"}
-                                            : QStringList{"PRAGMA journal_mode=WAL"};
+                                            : QStringList{};
     for (const QString& strSetting : aSettings)
         QSqlQuery(db).exec(strSetting);
     return true;
@@ -98,8 +203,17 @@ bool ResultsDatabase::Open(int nVersion)
 {
     if (!Connect())
         return false;
+    // The layout before anything is written: not even the journal mode of a database that is
+    // not ours changes.
+    const std::optional<qint64> version = Version();
+    if (!version)
+        return false;
+    // SQLite: readers then never block the writer (a read-only file keeps its mode).
+    if (!Postgres())
+        QSqlQuery(Connection()).exec("PRAGMA journal_mode=WAL");
     // A database already up to date is only read, so a read-only one can still be browsed.
-    if (Version() >= nVersion)
+    nVersion = std::clamp(nVersion, 1, LATEST_VERSION);
+    if (*version >= nVersion)
         return true;
     for (bool bDone = false; !bDone;) {
         if (!MigrateOnce(nVersion, bDone))
@@ -108,12 +222,52 @@ bool ResultsDatabase::Open(int nVersion)
     return true;
 }
 
-int ResultsDatabase::Version()
+std::optional<qint64> ResultsDatabase::Unknown(const QString& strCause)
+{
+    Fail("the results database is left untouched", strCause);
+    return std::nullopt;
+}
+
+std::optional<qint64> ResultsDatabase::Version()
 {
     QSqlQuery query(Connection());
-    if (!query.exec("SELECT version FROM schema_version") || !query.next())
-        return 0;
-    return query.value(0).toInt();
+    // PostgreSQL: in the schema where the migration makes them, read with this statement's
+    // snapshot (to_regclass could answer from a cache older than another program's migration).
+    const QLatin1StringView table(Postgres() ? "pg_tables WHERE schemaname = current_schema() AND tablename"
+                                             : "sqlite_master WHERE type = 'table' AND name");
+    if (!query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 = 'runs'), EXISTS (SELECT 1 FROM %1 = 'schema_version')")
+                        .arg(table)) ||
+        !query.next()) {
+        Fail("cannot read the results database's layout", query.lastError());
+        return std::nullopt;
+    }
+    const bool bRuns = query.value(0).toBool();
+    if (!query.value(1).toBool())
+        return bRuns ? Unknown("it has a table runs but no schema_version, so this program did not make it")
+                     : std::optional<qint64>(0);
+    if (!query.exec("SELECT version FROM schema_version"))
+        return Unknown("its schema_version cannot be read: " + query.lastError().text());
+    QVariantList aValues;
+    while (query.next())
+        aValues << query.value(0);
+    if (aValues.size() != 1)
+        return Unknown(QStringLiteral("its schema_version holds %1 rows, not one").arg(aValues.size()));
+    const QVariant value = aValues.first();
+    // PostgreSQL's driver gives a bigint of no sign as an unsigned one.
+    static constexpr int INTEGERS[] = {QMetaType::Int, QMetaType::UInt, QMetaType::LongLong, QMetaType::ULongLong};
+    if (std::find(std::begin(INTEGERS), std::end(INTEGERS), value.typeId()) == std::end(INTEGERS))
+        return Unknown("its schema_version holds " + (value.isNull() ? QStringLiteral("NULL") : "'" + value.toString() + "'") +
+                       ", not an integer");
+    const qint64 nVersion = value.toLongLong();
+    if (nVersion > LATEST_VERSION)
+        return Unknown(QStringLiteral("its schema_version %1 is newer than this program's %2").arg(nVersion).arg(LATEST_VERSION));
+    if (nVersion < 1)
+        return Unknown(QStringLiteral("its schema_version %1 is none that this program writes (1 to %2)")
+                           .arg(nVersion)
+                           .arg(LATEST_VERSION));
+    if (!bRuns)
+        return Unknown("it has a schema_version but no table runs");
+    return nVersion;
 }
 
 // One migration in one transaction. On PostgreSQL an advisory lock makes a second program that
@@ -121,10 +275,10 @@ int ResultsDatabase::Version()
 bool ResultsDatabase::MigrateOnce(int nVersion, bool& bDone)
 {
     QSqlDatabase db = Connection();
-    const bool bPostgres = m_settings.kind == HistorySettings::Kind::PostgreSQL;
+    const bool bPostgres = Postgres();
     QSqlQuery query(db);
     const auto run = [&](const QString& strSql) {
-        return query.exec(strSql) || Fail("cannot update the results database's schema", query.lastError().text());
+        return query.exec(strSql) || Fail("cannot update the results database's schema", query.lastError());
     };
     if (!run(bPostgres ? "BEGIN" : "BEGIN IMMEDIATE"))
         return false;
@@ -134,12 +288,11 @@ bool ResultsDatabase::MigrateOnce(int nVersion, bool& bDone)
     };
     if (bPostgres && !run("SELECT pg_advisory_xact_lock(" + QString::number(MIGRATION_LOCK) + ")"))
         return rollBack();
-    if (!run("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)"))
+    // Read again under the lock: another program may have migrated meanwhile, or made it newer.
+    const std::optional<qint64> current = Version();
+    if (!current)
         return rollBack();
-    if (!run("SELECT version FROM schema_version"))
-        return rollBack();
-    const bool bHasRow = query.next();
-    const int nCurrent = bHasRow ? query.value(0).toInt() : 0;
+    const qint64 nCurrent = *current;
     if (nCurrent >= nVersion) {
         bDone = true;
         return run("COMMIT") || rollBack();
@@ -150,49 +303,88 @@ bool ResultsDatabase::MigrateOnce(int nVersion, bool& bDone)
             return rollBack();
     }
     const bool bPrepared =
-        query.prepare(bHasRow ? "UPDATE schema_version SET version = ?" : "INSERT INTO schema_version (version) VALUES (?)");
+        query.prepare(nCurrent > 0 ? "UPDATE schema_version SET version = ?" : "INSERT INTO schema_version (version) VALUES (?)");
     query.addBindValue(nCurrent + 1);
     if (!bPrepared || !query.exec()) {
-        Fail("cannot update the results database's schema", query.lastError().text());
+        Fail("cannot update the results database's schema", query.lastError());
         return rollBack();
     }
     bDone = nCurrent + 1 >= nVersion;
     return run("COMMIT") || rollBack();
 }
 
-bool ResultsDatabase::Insert(const RunEntry& entry)
+QList<ResultsDatabase::Stored> ResultsDatabase::Insert(const QList<RunEntry>& aEntries)
 {
-    QSqlQuery query(Connection());
-    query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, xfer_to, "
-                  "total_length, description, document_path, best_write, best_read, document, result_json) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING");
-    for (const QVariant& value :
-         {QVariant(entry.strUid), QVariant(entry.recordedAt.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ")),
-          QVariant(entry.strHost), QVariant(entry.strDriveRoot), QVariant(entry.strDevice),
-          QVariant(entry.strFileSystem), QVariant(entry.nXferFrom), QVariant(entry.nXferTo),
-          QVariant(entry.nTotalLength), QVariant(entry.strDescription), QVariant(entry.strDocumentPath),
-          QVariant(entry.nBestWrite), QVariant(entry.nBestRead), QVariant(entry.document),
-          entry.strJson.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(entry.strJson)})
-        query.addBindValue(value);
-    return query.exec() || Fail("cannot record the run", query.lastError().text());
+    QList<Stored> aStored(aEntries.size());
+    QSqlDatabase db = Connection();
+    QSqlQuery control(db);
+    const auto abandon = [&](const QSqlError& error) {
+        Fail("cannot record the run", error);
+        QSqlQuery(db).exec("ROLLBACK");
+        std::fill(aStored.begin(), aStored.end(), Stored{});
+        return aStored;
+    };
+    // SQLite: the write lock up front, so that a database another program holds is found at once.
+    if (!control.exec(Postgres() ? "BEGIN" : "BEGIN IMMEDIATE")) {
+        Fail("cannot record the run", control.lastError());
+        return aStored;
+    }
+    // PostgreSQL prepares on the server, where a table another program holds locked is waited for.
+    QSqlQuery query(db);
+    if (!query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, xfer_to, "
+                       "total_length, description, document_path, best_write, best_read, document, result_json) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"))
+        return abandon(query.lastError());
+    const bool bPostgres = Postgres();
+    for (qsizetype i = 0; i < aEntries.size(); ++i) {
+        const RunEntry& entry = aEntries[i];
+        for (const QVariant& value :
+             {Text(entry.strUid, bPostgres), Text(entry.recordedAt.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ"), bPostgres),
+              Text(entry.strHost, bPostgres), Text(entry.strDriveRoot, bPostgres), Text(entry.strDevice, bPostgres),
+              Text(entry.strFileSystem, bPostgres), QVariant(entry.nXferFrom), QVariant(entry.nXferTo),
+              QVariant(entry.nTotalLength), Text(entry.strDescription, bPostgres), Text(entry.strDocumentPath, bPostgres),
+              QVariant(entry.nBestWrite), QVariant(entry.nBestRead), QVariant(entry.document),
+              entry.strJson.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : Text(entry.strJson, bPostgres)})
+            query.addBindValue(value);
+        // Each run under a savepoint of its own: one the database refuses leaves the others in.
+        if (!control.exec("SAVEPOINT run"))
+            return abandon(control.lastError());
+        if (query.exec()) {
+            if (!control.exec("RELEASE run"))
+                return abandon(control.lastError());
+            aStored[i].verdict = Verdict::Written;
+            continue;
+        }
+        const QSqlError error = query.lastError();
+        if (!control.exec("ROLLBACK TO run") || !control.exec("RELEASE run"))
+            return abandon(error);
+        if (!RefusedForContent(error)) {
+            Fail("cannot record the run", error);
+            break;
+        }
+        aStored[i] = {Verdict::Refused, Reason(error)};
+    }
+    if (!control.exec("COMMIT"))
+        return abandon(control.lastError());
+    return aStored;
 }
 
 bool ResultsDatabase::Delete(const QList<qint64>& aIds)
 {
     QSqlDatabase db = Connection();
     if (!db.transaction())
-        return Fail("cannot delete runs", db.lastError().text());
+        return Fail("cannot delete runs", db.lastError());
     QSqlQuery query(db);
     query.prepare("DELETE FROM runs WHERE id = ?");
     for (const qint64 nId : aIds) {
         query.addBindValue(nId);
         if (!query.exec()) {
-            Fail("cannot delete runs", query.lastError().text());
+            Fail("cannot delete runs", query.lastError());
             db.rollback();
             return false;
         }
     }
-    return db.commit() || Fail("cannot delete runs", db.lastError().text());
+    return db.commit() || Fail("cannot delete runs", db.lastError());
 }
 
 QVariant ResultsDatabase::Column(qint64 nId, const char* pszColumn)
@@ -201,7 +393,7 @@ QVariant ResultsDatabase::Column(qint64 nId, const char* pszColumn)
     query.prepare(QStringLiteral("SELECT %1 FROM runs WHERE id = ?").arg(QLatin1StringView(pszColumn)));
     query.addBindValue(nId);
     if (!query.exec() || !query.next()) {
-        Fail("cannot read the run", query.lastError().text());
+        Fail("cannot read the run", query.lastError());
         return {};
     }
     return query.value(0);

@@ -6,14 +6,17 @@
 struct RunEntry;
 
 // Records runs after they have ended: queued runs first, then this one; a run the database
-// does not take waits in the queue file for the next chance. Nothing here reports; the caller
-// tells the user.
+// cannot take now waits in the queue file for the next chance, and one it refuses for its
+// content goes to a file beside the queue, never to be tried again. Nothing here reports; the
+// caller tells the user.
 class RunHistory {
 public:
     enum class Outcome { Recorded, Queued, Lost };
     struct Result {
         Outcome outcome;
-        QString strReason;   // why the database did not take it (and, when lost, the queue)
+        // Why the database did not take it (and, when lost, the queue); when recorded, the
+        // queued runs the database refused and a queue file that could not be read.
+        QString strReason;
     };
 
     // strSettingsError: why the settings cannot be used (runs then only go to the queue).

@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
 const char* KindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -20,9 +18,9 @@ const char* KindOf(mode_t mode)
         return "a block device";
     if (S_ISSOCK(mode))
         return "a socket";
+    if (S_ISLNK(mode))
+        return "a symbolic link";
     return "a special file";
-}
-
 }
 
 std::string SizeInWords(size_t nBytes)

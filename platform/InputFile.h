@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 // Reads a file the program was pointed at by name: opened without blocking, so that a FIFO
 // or a terminal cannot hold the program; refused unless it is a regular file; read only up
@@ -29,6 +30,9 @@ private:
     int m_nError = 0;
     std::string m_strReason;
 };
+
+// "a FIFO", "a folder", "a character device": what a file that is no regular one is, for messages.
+const char* KindOf(mode_t mode);
 
 // "64 MiB", "1 MiB", "512 KiB": a bound for messages and the README.
 std::string SizeInWords(size_t nBytes);

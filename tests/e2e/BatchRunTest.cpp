@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -137,7 +138,9 @@ TEST(BatchRun, AnUnreachableHistoryQueuesTheRunsAndSaysSoOnceInTheLog)
     const QString strLog = QString::fromUtf8(ws.ReadFile("run.log"));
     EXPECT_EQ(strLog.count(QString::fromStdString(DONE)), 2) << strLog.toStdString();
     EXPECT_EQ(strLog.count("这次运行暂时无法记入历史, 已排队"), 1) << strLog.toStdString();
-    EXPECT_EQ(ws.ReadFile("data/quorvex/results-db.queue").count('\n'), 2);
+    // The server's own queue, named after its user, host, port and database.
+    const QByteArray host = QUrl::toPercentEncoding(QString::fromStdString(ws.Path("no-server")));
+    EXPECT_EQ(ws.ReadFile("data/quorvex/results-db.bench@" + host.toStdString() + "::results.queue").count('\n'), 2);
 }
 
 // Texts as a file may hold them, which no conversion would give back.

@@ -1,6 +1,9 @@
 #include "tests/history/HistoryFixture.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "document/BenchDoc.h"
@@ -27,7 +30,7 @@ HistoryDatabaseFixture::HistoryDatabaseFixture(DatabaseKind kind)
     m_strUri = server.CreateDatabase("history_" + QString::number(getpid()) + "_" + QString::number(++nDatabases));
     QString strError;
     m_settings = HistorySettings::FromUri(m_strUri, strError);
-    m_settings.strQueuePath = strDir + "/quorvex/results-db.queue";
+    m_settings.strQueuePath = strDir + "/quorvex/" + m_settings.ServerQueueName();
     if (m_strUri.isEmpty() || !strError.isEmpty())
         m_strUnavailable = server.Error() + strError.toStdString();
 }
@@ -57,4 +60,37 @@ RunEntry MakeEntry(int nSeed, const QString& strHost, const QString& strDescript
     RunEntry entry = RunEntry::FromDocument(doc, "/");
     entry.strHost = strHost;
     return entry;
+}
+
+int CountRuns(ResultsDatabase& database)
+{
+    QSqlQuery query(database.Connection());
+    EXPECT_TRUE(query.exec("SELECT COUNT(*), COUNT(DISTINCT uid) FROM runs")) << query.lastError().text().toStdString();
+    EXPECT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), query.value(1).toInt());
+    return query.value(0).toInt();
+}
+
+QStringList RecordedUids(ResultsDatabase& database)
+{
+    QSqlQuery query(database.Connection());
+    EXPECT_TRUE(query.exec("SELECT uid FROM runs")) << query.lastError().text().toStdString();
+    QStringList aUids;
+    while (query.next())
+        aUids << query.value(0).toString();
+    return aUids;
+}
+
+bool InsertOldRun(ResultsDatabase& database, const QString& strUid, const QByteArray& document)
+{
+    QSqlQuery query(database.Connection());
+    query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, "
+                  "xfer_to, total_length, description, document_path, best_write, best_read, document) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const QVariant& value : {QVariant(strUid), QVariant("2026-01-02T03:04:05.000Z"), QVariant("bench-1"),
+                                  QVariant("/"), QVariant(""), QVariant(""), QVariant(4096), QVariant(65536),
+                                  QVariant(1 << 20), QVariant("old run"), QVariant(""), QVariant(5), QVariant(6),
+                                  QVariant(document)})
+        query.addBindValue(value);
+    return query.exec() || (ADD_FAILURE() << query.lastError().text().toStdString(), false);
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "history/HistorySettings.h"
+#include "history/ResultsDatabase.h"
 #include "history/RunEntry.h"
 #include "tests/support/TempDir.h"
 
@@ -30,3 +32,11 @@ private:
 
 // A run of 4 KB to 64 KB with rates from nSeed, on host strHost, described as strDescription.
 RunEntry MakeEntry(int nSeed, const QString& strHost = "bench-1", const QString& strDescription = "nightly");
+
+// The runs in the database, each uid once (a doubled one fails the test).
+int CountRuns(ResultsDatabase& database);
+// The uids of the runs in the database.
+QStringList RecordedUids(ResultsDatabase& database);
+// Inserts a run "old run" with the columns of schema version 1, uid strUid, through the
+// database's own connection (inside whatever transaction it has open).
+bool InsertOldRun(ResultsDatabase& database, const QString& strUid, const QByteArray& document);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,15 +21,6 @@
 #include "tests/support/FullFileSystem.h"
 
 namespace {
-
-int CountRuns(ResultsDatabase& database)
-{
-    QSqlQuery query(database.Connection());
-    EXPECT_TRUE(query.exec("SELECT COUNT(*), COUNT(DISTINCT uid) FROM runs")) << query.lastError().text().toStdString();
-    EXPECT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toInt(), query.value(1).toInt());
-    return query.value(0).toInt();
-}
 
 class ResultsDatabaseTest : public ::testing::TestWithParam<DatabaseKind> {
 protected:
@@ -48,18 +41,7 @@ TEST_P(ResultsDatabaseTest, MigratesARunFromVersionOneAndAgainIsANoOp)
         ResultsDatabase database(Settings(), "old");
         ASSERT_TRUE(database.Open(1)) << database.LastError().toStdString();
         EXPECT_EQ(database.Version(), 1);
-        RunEntry entry = MakeEntry(1);
-        entry.strJson.clear();   // version 1 has no column for it
-        QSqlQuery query(database.Connection());
-        query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, "
-                      "xfer_to, total_length, description, document_path, best_write, best_read, document) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        for (const QVariant& value : {QVariant(entry.strUid), QVariant("2026-01-02T03:04:05.000Z"),
-                                      QVariant(entry.strHost), QVariant("/"), QVariant(""), QVariant(""),
-                                      QVariant(4096), QVariant(65536), QVariant(1 << 20), QVariant("old run"),
-                                      QVariant(""), QVariant(5), QVariant(6), QVariant(entry.document)})
-            query.addBindValue(value);
-        ASSERT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        ASSERT_TRUE(InsertOldRun(database, "old-1", MakeEntry(1).document));
     }
     for (int nOpen = 0; nOpen < 2; ++nOpen) {
         ResultsDatabase database(Settings(), "new");
@@ -327,10 +309,13 @@ TEST(RunQueueTest, ARunCutShortByAFullDiskLeavesNothingBehind)
     ASSERT_EQ(unlink(strFiller.c_str()), 0);
     ASSERT_TRUE(queue.Append(MakeEntry(1), strError)) << strError.toStdString();
     HistoryDatabaseFixture fixture(DatabaseKind::SQLite);
-    ResultsDatabase database(fixture.Settings(), "flush");
+    HistorySettings settings = fixture.Settings();
+    settings.strQueuePath = queue.Path();
+    ASSERT_EQ(RunHistory(settings).Record(MakeEntry(2)).outcome, RunHistory::Outcome::Recorded);
+    ResultsDatabase database(settings, "count");
     ASSERT_TRUE(database.Open()) << database.LastError().toStdString();
-    EXPECT_EQ(queue.Flush(database), 1);
-    EXPECT_EQ(CountRuns(database), 1);
+    EXPECT_EQ(CountRuns(database), 2);
+    EXPECT_EQ(queue.Count(), 0);
 }
 
 TEST(HistorySettingsTest, ConnectionUrisGiveFieldsAndNeverShowThePassword)
@@ -367,6 +352,37 @@ TEST(HistorySettingsTest, ConnectionUrisGiveFieldsAndNeverShowThePassword)
         EXPECT_EQ(settings.strPassword, c.pszPassword);
         EXPECT_EQ(settings.strOptions, c.pszOptions);
         EXPECT_EQ(settings.Describe().indexOf("cret"), -1);
+    }
+}
+
+TEST(HistorySettingsTest, EachServerHasAQueueOfItsOwnNamedAfterIt)
+{
+    const QString strLongName(300, 'd');
+    const struct {
+        QString strUri;
+        QString strName;
+    } aCases[] = {
+        {"postgresql://bench:secret@db.example:5432/results", "results-db.bench@db.example:5432:results.queue"},
+        {"postgresql://bench:other@db.example:5432/results", "results-db.bench@db.example:5432:results.queue"},
+        {"postgresql://bench@db.example/results", "results-db.bench@db.example::results.queue"},
+        {"postgresql://bench@db.example:5432/archive", "results-db.bench@db.example:5432:archive.queue"},
+        {"postgresql://bench@/results?host=%2Frun%2Fpostgresql", "results-db.bench@%2Frun%2Fpostgresql::results.queue"},
+        {"postgresql://a%40b@h/r%3Ax%2F..", "results-db.a%40b@h::r%3Ax%2F...queue"},
+        // Too long for a file name: a digest of the same key.
+        {"postgresql://h/" + strLongName, ""},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.strUri.toStdString());
+        QString strError;
+        const HistorySettings settings = HistorySettings::FromUri(c.strUri, strError);
+        ASSERT_TRUE(strError.isEmpty()) << strError.toStdString();
+        const QFileInfo queue(settings.strQueuePath);
+        EXPECT_TRUE(queue.absolutePath().endsWith("/quorvex")) << settings.strQueuePath.toStdString();
+        if (c.strName.isEmpty())
+            EXPECT_TRUE(QRegularExpression("^results-db\\.[0-9a-f]{64}\\.queue$").match(queue.fileName()).hasMatch())
+                << queue.fileName().toStdString();
+        else
+            EXPECT_EQ(queue.fileName(), c.strName);
     }
 }
 

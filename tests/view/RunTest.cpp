@@ -23,6 +23,7 @@
 #include "engine/RunProgress.h"
 #include "errors/ErrorDlg.h"
 #include "errors/LogFile.h"
+#include "history/HistorySettings.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "tests/support/FakeClock.h"
@@ -538,7 +539,10 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
     };
     const std::string strDocument = sections();
 
-    setenv("QUORVEX_RESULTS_DB", ("postgresql://bench@/results?host=" + history.Dir().File("no-server")).c_str(), 1);
+    const std::string strUri = "postgresql://bench@/results?host=" + history.Dir().File("no-server");
+    setenv("QUORVEX_RESULTS_DB", strUri.c_str(), 1);
+    QString strError;
+    const std::string strQueue = HistorySettings::FromUri(QString::fromStdString(strUri), strError).strQueuePath.toStdString();
     for (int nRun = 1; nRun <= 2; ++nRun) {
         SCOPED_TRACE(nRun);
         m_clock = FakeClock();
@@ -551,7 +555,7 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
         ASSERT_EQ(m_messages.m_aEntries.size(), 1u);
         EXPECT_EQ(m_messages.m_aEntries[0].strText.rfind("这次运行暂时无法记入历史, 已排队", 0), 0u)
             << m_messages.m_aEntries[0].strText;
-        EXPECT_EQ(QueuedRuns(history.Dir().File("quorvex/results-db.queue")), nRun);
+        EXPECT_EQ(QueuedRuns(strQueue), nRun);
     }
 }
 
