@@ -50,4 +50,37 @@ TEST(CommandLineProgram, HelpVersionAndMistakesNeedNoDisplay)
     }
 }
 
+// Qt takes its own options before "--" only; after it they are names like any other, so that no
+// platform (a VNC server, say) starts because a name looks like one of Qt's options. Qt says
+// which platform plugin it loads when asked to (QT_DEBUG_PLUGINS).
+TEST(CommandLineProgram, QtsOptionsAfterTheDashesAreNames)
+{
+    struct Case {
+        QStringList arguments;
+        const char* pszMessage;     // what standard error must say failed
+        const char* pszPlatform;    // the platform plugin that must be loaded
+        bool bWidgetCount;          // whether Qt took -widgetcount
+    };
+    const Case cases[] = {
+        {{"/p", "--", "missing.bmk", "-platform", "minimal"}, "missing.bmk 没有找到.", "offscreen", false},
+        {{"/p", "--", "-platform", "minimal"}, "/-platform.\n", "offscreen", false},
+        {{"/p", "--", "missing.bmk", "-widgetcount"}, "missing.bmk 没有找到.", "offscreen", false},
+        {{"-widgetcount", "/p", "missing.bmk"}, "missing.bmk 没有找到.", "offscreen", true},
+    };
+    BatchWorkspace ws;
+    ws.SetEnvironment("QT_DEBUG_PLUGINS", "1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = RunProgram(ws, c.arguments);
+        EXPECT_EQ(outcome.nExitCode, 1) << outcome.strErrors;
+        EXPECT_NE(outcome.strErrors.find(c.pszMessage), std::string::npos) << outcome.strErrors;
+        for (const char* pszPlatform : {"offscreen", "minimal"}) {
+            const std::string strLoaded = std::string("libq") + pszPlatform + ".so\" loaded library";
+            EXPECT_EQ(outcome.strErrors.find(strLoaded) != std::string::npos, pszPlatform == std::string(c.pszPlatform))
+                << pszPlatform;
+        }
+        EXPECT_EQ(outcome.strErrors.find("Widgets left:") != std::string::npos, c.bWidgetCount);
+    }
+}
+
 }
