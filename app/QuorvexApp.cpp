@@ -41,7 +41,9 @@ int CQuorvexApp::Run(const QStringList& arguments)
         SetDocumentPrompts(&m_headlessPrompts);
     if (m_bUnattended)
         SetMessageService(&m_unattendedMessages);
-    else if (!bHeadless)
+    else if (bHeadless)
+        SetMessageService(&m_console);
+    else
         SetMessageService(&m_messageBoxes);
     QApplication::setWindowIcon(AppIcon());
     // Ties the window to the installed desktop entry and its icon.
@@ -176,6 +178,9 @@ CMainFrame* CQuorvexApp::CreateMainFrame()
 {
     auto* pFrame = new CMainFrame(m_recentFiles);
     pFrame->GetView()->SetCommandLine(g_strCommandLine);
+    // What a batch run logs in place of a message box, nobody reads until it has ended.
+    if (m_bNobodyWatches)
+        pFrame->GetView()->SetBatchEcho(&m_console);
     // Closing the window ends the document with it.
     pFrame->setAttribute(Qt::WA_DeleteOnClose);
     return pFrame;
