@@ -77,6 +77,9 @@ bool CQuorvexApp::InitInstance(const QStringList& arguments)
 
     CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
     g_strCommandLine = cmdInfo.m_strCommandLine.toStdString();
+    if (cmdInfo.m_nTask != CCommandLineInfo::Task::Shell || cmdInfo.IsPrint() ||
+        cmdInfo.Class() == CCommandLineInfo::NameClass::Script)
+        m_recentFiles.Freeze();
     // The options' tasks are the whole program, as a script is.
     if (cmdInfo.m_nTask == CCommandLineInfo::Task::Export) {
         m_nExitCode = ExportDocument(cmdInfo.m_documents.constFirst(), cmdInfo.m_strExportFormat, cmdInfo.m_strOutput);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
 #include <vector>
@@ -631,9 +632,13 @@ TEST(BatchRun, LanguageFollowsTheOptionThenTheSettingThenTheLocale)
     }
 }
 
+// A person's settings, which a run for a script must leave as they are.
+const QByteArray SETTINGS = "[Recent%20File%20List]\nFile1=/srv/results/old.bmk\n\n[Settings]\nPreviewPages=2\n";
+
 BatchWorkspace& g_runOption = ConcurrentScripts::Add([](BatchWorkspace& ws) {
     ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
     ws.WriteDocument("b.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("config/KIVO/Quorvex.conf", SETTINGS);
     // Names relative to the folder the program starts in, as a shell gives them.
     return QStringList{"--run", "a.bmk", "b.bmk", "--json"};
 });
@@ -641,6 +646,8 @@ BatchWorkspace& g_runOption = ConcurrentScripts::Add([](BatchWorkspace& ws) {
 TEST(BatchRun, RunOptionRunsAndSavesEachDocumentAndPrintsTheirResultsAsJson)
 {
     BatchWorkspace& ws = g_runOption;
+    struct stat before {};
+    ASSERT_EQ(stat(ws.Path("config/KIVO/Quorvex.conf").c_str(), &before), 0);
     ws.Wait();
     ExpectFinished(ws, 0);
     ws.WriteFile("printed.json", ws.Output());
@@ -665,6 +672,13 @@ TEST(BatchRun, RunOptionRunsAndSavesEachDocumentAndPrintsTheirResultsAsJson)
         EXPECT_EQ(ReadLog(ws.Path(strName.substr(0, 1) + ".log")), (std::vector<LogEntry>{{strName, DONE}}));
     }
     ExpectNoTestFileLeft(ws);
+    // Nothing in the settings changed, so the file was not written: the same file, untouched.
+    struct stat after {};
+    ASSERT_EQ(stat(ws.Path("config/KIVO/Quorvex.conf").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(ws.ReadFile("config/KIVO/Quorvex.conf"), SETTINGS);
 }
 
 // A folder on a RAM disk (/dev/shm where it is a tmpfs), removed at the end.

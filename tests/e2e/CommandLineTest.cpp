@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 #include "tests/e2e/BatchWorkspace.h"
 
 namespace {
@@ -80,6 +83,33 @@ TEST(CommandLineProgram, QtsOptionsAfterTheDashesAreNames)
                 << pszPlatform;
         }
         EXPECT_EQ(outcome.strErrors.find("Widgets left:") != std::string::npos, c.bWidgetCount);
+    }
+}
+
+// A conversion or a print for a script changes nothing in a person's settings, so it leaves
+// the file alone: parallel ones would otherwise queue on its lock. Without one none is made.
+TEST(CommandLineProgram, ExportAndPrintLeaveTheSettingsFileAlone)
+{
+    const QByteArray settings = "[Recent%20File%20List]\nFile1=/srv/results/old.bmk\n\n[Settings]\nPreviewPages=2\n";
+    BatchWorkspace ws;
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    const std::string strSettings = ws.Path("config/KIVO/Quorvex.conf");
+    for (const QStringList& arguments : {QStringList{"--export", "csv", "a.bmk"}, QStringList{"/p", "a.bmk"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        std::filesystem::remove_all(ws.Path("config"));
+        EXPECT_EQ(RunProgram(ws, arguments).nExitCode, 0);
+        EXPECT_FALSE(std::filesystem::exists(strSettings));
+
+        ws.WriteFile("config/KIVO/Quorvex.conf", settings);
+        struct stat before {};
+        ASSERT_EQ(stat(strSettings.c_str(), &before), 0);
+        EXPECT_EQ(RunProgram(ws, arguments).nExitCode, 0);
+        struct stat after {};
+        ASSERT_EQ(stat(strSettings.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(ws.ReadFile("config/KIVO/Quorvex.conf"), settings);
     }
 }
 
