@@ -264,7 +264,9 @@ QString CommandLineHelp(const QString& strProgram)
     QString strHelp = parser.helpText();
     // The parser's usage line names the program by the path it was started with.
     strHelp.replace(0, strHelp.indexOf(QLatin1Char('\n')), UsageLine(strProgram));
-    strHelp += QStringLiteral("\nExit status:\n"
+    strHelp += QStringLiteral("\nQt's own options (-platform, -style, ...) are taken before \"--\" only; after it\n"
+                              "every parameter is a name.\n"
+                              "\nExit status:\n"
                               "  0  everything asked for was done\n"
                               "  1  a document, script item or file failed; the message says which\n"
                               "  2  a mistake on the command line or in QUORVEX_DRIVES, or no display for a window\n");
