@@ -35,16 +35,13 @@ int CQuorvexApp::Run(const QStringList& arguments)
     // Without a display nobody can answer a dialog: texts go to standard error.
     const bool bHeadless = !HasDisplay();
     const CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
-    m_bUnattended = cmdInfo.m_bUnattended;
-    m_bNobodyWatches = bHeadless || m_bUnattended;
-    if (m_bNobodyWatches)
+    m_bNobodyWatches = bHeadless || cmdInfo.m_bUnattended;
+    if (m_bNobodyWatches) {
         SetDocumentPrompts(&m_headlessPrompts);
-    if (m_bUnattended)
         SetMessageService(&m_unattendedMessages);
-    else if (bHeadless)
-        SetMessageService(&m_console);
-    else
+    } else {
         SetMessageService(&m_messageBoxes);
+    }
     QApplication::setWindowIcon(AppIcon());
     // Ties the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivo.quorvex"));

@@ -88,6 +88,6 @@ private:
     // Standard error when nobody watches: the items' progress, and every message after it.
     CConsoleProgress m_console{stderr, m_stderrMessages};
     CUnattendedMessages m_unattendedMessages{m_console};
-    bool m_bUnattended = false;
-    bool m_bNobodyWatches = false;   // headless or unattended: progress and messages on standard error
+    // Headless or --unattended: progress and messages on standard error, a script's also in its log.
+    bool m_bNobodyWatches = false;
 };

@@ -71,7 +71,7 @@ std::vector<CQuorvexApp::SavedItem> CQuorvexApp::RunItems(const QStringList& ite
         const QString& strItem = items[i];
         if (beforeItem)
             beforeItem(strItem);
-        if (m_bUnattended)
+        if (m_bNobodyWatches)
             m_unattendedMessages.SetItemLog(ItemLogPath(strItem), QFileInfo(strItem).fileName().toStdString());
         // With nobody at a window, standard error shows how far the items are.
         if (m_bNobodyWatches)

@@ -199,7 +199,12 @@ TEST(BatchRun, LinesThatCannotRunAreSkippedAndTheNextOneRuns)
     // A missing drive ends its item unrun and unsaved.
     EXPECT_EQ(ws.ReadFile("nodrive.bmk"), nodriveBefore);
     ExpectRated(ws, "good.bmk");
-    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"nodrive.bmk", NO_DRIVE}, {"good.bmk", DONE}}));
+    // Nobody watches: what stopped each line is in the log as well.
+    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"missing.bmk", ws.Path("missing.bmk") + " 没有找到."},
+                                                                  {"notes.txt", "文件无效."},
+                                                                  {"broken.bmk", "意外的文件格式."},
+                                                                  {"nodrive.bmk", NO_DRIVE},
+                                                                  {"good.bmk", DONE}}));
     ExpectNoTestFileLeft(ws);
 }
 
@@ -213,7 +218,10 @@ TEST(BatchRun, MessagesAndLogFollowAnEnglishLocale)
     const std::string strErrors = ws.Errors().toStdString();
     EXPECT_NE(strErrors.find("quorvex: Invalid file."), std::string::npos) << strErrors;
     EXPECT_NE(strErrors.find("quorvex: Unexpected file format."), std::string::npos) << strErrors;
-    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"nodrive.bmk", "Drive not found. Test terminated."},
+    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"missing.bmk", ws.Path("missing.bmk") + " not found."},
+                                                                  {"notes.txt", "Invalid file."},
+                                                                  {"broken.bmk", "Unexpected file format."},
+                                                                  {"nodrive.bmk", "Drive not found. Test terminated."},
                                                                   {"good.bmk", "The test completed successfully."}}));
     const QByteArray log = ws.ReadFile("run.log");
     EXPECT_TRUE(log.contains("\r\nRunning good.bmk....\r\n")) << log.toStdString();
