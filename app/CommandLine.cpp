@@ -53,6 +53,39 @@ struct Options {
     }
 };
 
+// Qt's own options, which the QApplication takes: a flag, one whose value is the next
+// parameter, or one that carries its value after "=" (the name here ends in "=").
+struct ToolkitOption {
+    enum Kind { Flag, Value, Joined };
+    const char* pszName;
+    Kind kind;
+};
+constexpr ToolkitOption TOOLKIT_OPTIONS[] = {
+    {"-platform", ToolkitOption::Value},        {"-platformpluginpath", ToolkitOption::Value},
+    {"-platformtheme", ToolkitOption::Value},   {"-plugin", ToolkitOption::Value},
+    {"-qwindowgeometry", ToolkitOption::Value}, {"-qwindowicon", ToolkitOption::Value},
+    {"-qwindowtitle", ToolkitOption::Value},    {"-session", ToolkitOption::Value},
+    {"-display", ToolkitOption::Value},         {"-geometry", ToolkitOption::Value},
+    {"-style", ToolkitOption::Value},           {"-style=", ToolkitOption::Joined},
+    {"-stylesheet", ToolkitOption::Value},      {"-stylesheet=", ToolkitOption::Joined},
+    {"-reverse", ToolkitOption::Flag},          {"-widgetcount", ToolkitOption::Flag},
+};
+
+// How many parameters from params[i] on make one of Qt's options with its value; 0 for none.
+// "--" is never a value: it always ends the options.
+qsizetype ToolkitOptionLength(const QStringList& params, qsizetype i)
+{
+    for (const ToolkitOption& option : TOOLKIT_OPTIONS) {
+        const QLatin1String name(option.pszName);
+        if (option.kind == ToolkitOption::Joined ? !params[i].startsWith(name) : params[i] != name)
+            continue;
+        const bool bValueFollows = option.kind == ToolkitOption::Value && i + 1 < params.size() &&
+                                   params[i + 1] != QLatin1String("--");
+        return bValueFollows ? 2 : 1;
+    }
+    return 0;
+}
+
 // "/p" and "/x" are switches; "/tmp/a.bmk" is an absolute path, so a "/" parameter with a
 // further "/" or a "." in it is a name. A lone "-" is an empty switch, as it always was.
 bool IsOldStyleSwitch(const QString& strParam)
@@ -152,23 +185,40 @@ CCommandLineInfo ParseCommandLine(const QStringList& arguments)
 {
     CCommandLineInfo info;
     const QStringList params = arguments.mid(1);
-    QStringList logged = params;
-    logged.removeAll(QStringLiteral("--unattended"));
-    info.m_strCommandLine = logged.join(QLatin1Char(' '));
-
     const Options options;
     const QStringList valueTaking = ValueTakingSpellings(options);
     QStringList forParser{arguments.value(0)};
+    QStringList given;   // the program's own command line: switches and names
     bool bPrint = false;
     for (qsizetype i = 0; i < params.size(); ++i) {
         const QString& param = params[i];
+        if (param == QLatin1String("--")) {
+            // Whatever follows is a name, even where it looks like an option of ours or of Qt's.
+            forParser += params.mid(i);
+            given += params.mid(i + 1);
+            break;
+        }
         const bool bIsValue = i > 0 && valueTaking.contains(params[i - 1]);
-        if (!bIsValue && IsOldStyleSwitch(param)) {
+        if (bIsValue) {
+            forParser.append(param);
+            continue;
+        }
+        if (const qsizetype nLength = ToolkitOptionLength(params, i)) {
+            info.m_toolkitArguments += params.mid(i, nLength);
+            i += nLength - 1;
+            continue;
+        }
+        if (IsOldStyleSwitch(param)) {
             bPrint = bPrint || param.mid(1).compare(QLatin1String("p"), Qt::CaseInsensitive) == 0;
+            given.append(param);
             continue;
         }
         forParser.append(param);
+        // "-p" is the switch's other spelling; other options are no part of the old command line.
+        if (!param.startsWith(QLatin1Char('-')) || param.compare(QLatin1String("-p"), Qt::CaseInsensitive) == 0)
+            given.append(param);
     }
+    info.m_strCommandLine = given.join(QLatin1Char(' '));
 
     QCommandLineParser parser;
     MakeParser(parser, options);
@@ -217,7 +267,9 @@ QString CommandLineHelp(const QString& strProgram)
     QString strHelp = parser.helpText();
     // The parser's usage line names the program by the path it was started with.
     strHelp.replace(0, strHelp.indexOf(QLatin1Char('\n')), UsageLine(strProgram));
-    strHelp += QStringLiteral("\nExit status:\n"
+    strHelp += QStringLiteral("\nQt's own options (-platform, -style, ...) are taken before \"--\" only; after it\n"
+                              "every parameter is a name.\n"
+                              "\nExit status:\n"
                               "  0  everything asked for was done\n"
                               "  1  a document, script item or file failed; the message says which\n"
                               "  2  a mistake on the command line or in QUORVEX_DRIVES, or no display for a window\n");

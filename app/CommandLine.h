@@ -6,7 +6,8 @@
 // style of Linux programs for scripts. A parameter that begins with "/" when it is no absolute
 // path is a switch of the first kind ("/p" prints, any other is ignored); a parameter that
 // begins with "-" is an option, and an unknown one is a mistake; the first other parameter is
-// the name. Options are declared in one table in CommandLine.cpp.
+// the name. Qt's own options (-platform, -style, ...) are the toolkit's. After "--" every
+// parameter is a name. Options are declared in one table in CommandLine.cpp.
 struct CCommandLineInfo {
     enum class ShellCommand { FileNew, FileOpen, FilePrint, FileNothing };
     enum class NameClass { None, Document, Script };
@@ -15,9 +16,12 @@ struct CCommandLineInfo {
 
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
     QString m_strFileName;
-    // Everything after the program's name, as the program received it, less --unattended: a
-    // script's log keeps its name whether or not someone watches.
+    // The program's own command line [/p] [name] as it was given: the switches and the names
+    // in their order, without the options, Qt's and "--", so that a script's log is named after
+    // the script whatever options stand beside it.
     QString m_strCommandLine;
+    // Qt's own options with their values, as given before "--", for the QApplication.
+    QStringList m_toolkitArguments;
     // --language: "zh", "en" or a locale name of either; empty when not given.
     QString m_strLanguage;
 

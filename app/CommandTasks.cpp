@@ -36,18 +36,16 @@ int CQuorvexApp::RunDocuments(const QStringList& documents, bool bJson)
 {
     // A batch log replaces the document's title in its path by the command-line text: with the
     // title itself, each document logs to its own name with "log" for its ending.
-    const QStringList ran = RunItems(documents, [](const QString& strItem) {
+    const std::vector<SavedItem> ran = RunItems(documents, [](const QString& strItem) {
         g_strCommandLine = QFileInfo(strItem).fileName().toStdString();
     });
     bool bWritten = true;
     if (bJson) {
-        std::vector<CBenchDoc> saved(size_t(ran.size()));
+        // The records as saved, with their full figures: a .tst read back would give its settings only.
         std::vector<ExportedDocument> exported;
-        for (qsizetype i = 0; i < ran.size(); ++i) {
-            if (saved[size_t(i)].OnOpenDocument(QFile::encodeName(ran[i]).toStdString()))
-                exported.push_back({saved[size_t(i)], QFileInfo(ran[i]).fileName()});
-        }
-        bWritten = exported.size() == size_t(ran.size()) && WriteStandardOutput(ResultsJson(exported));
+        for (const SavedItem& item : ran)
+            exported.push_back({item.record, QFileInfo(item.strName).fileName()});
+        bWritten = WriteStandardOutput(ResultsJson(exported));
     }
-    return bWritten && ran.size() == documents.size() ? EXIT_OK : EXIT_FAILED;
+    return bWritten && ran.size() == size_t(documents.size()) ? EXIT_OK : EXIT_FAILED;
 }

@@ -19,7 +19,7 @@ void CConsoleProgress::BeginItem(int nItem, int nItems, const std::string& strNa
 
 void CConsoleProgress::FinishItem(const std::string& strSummary)
 {
-    ClearStatus();
+    LeaveStatus("\r\033[K");
     std::fprintf(m_pOut, "%s: %s\n", m_strName.c_str(), strSummary.c_str());
     std::fflush(m_pOut);
 }
@@ -40,15 +40,16 @@ void CConsoleProgress::ShowProgress(const RunProgressState& state)
 
 void CConsoleProgress::Show(std::string_view text, MessageIcon icon)
 {
-    ClearStatus();
+    // The status line stays above the message, ended: it tells where the run was.
+    LeaveStatus("\n");
     m_next.Show(text, icon);
 }
 
-void CConsoleProgress::ClearStatus()
+void CConsoleProgress::LeaveStatus(const char* pszEnd)
 {
     if (!m_bStatusShown)
         return;
-    std::fputs("\r\033[K", m_pOut);
+    std::fputs(pszEnd, m_pOut);
     std::fflush(m_pOut);
     m_bStatusShown = false;
 }

@@ -9,7 +9,8 @@
 // A script's progress on standard error, for when nobody watches a window. On a terminal one
 // status line (item k of n, the phase, its rate, the time left) is rewritten in place at most
 // once a second; elsewhere nothing is rewritten. Either way each item that ran ends with one
-// plain line. Messages pass through to the next service, after the status line is cleared.
+// plain line. Messages pass through to the next service on a line of their own, below the
+// status line, which is ended first.
 class CConsoleProgress : public RunProgressSink, public MessageService {
 public:
     CConsoleProgress(std::FILE* pOut, MessageService& next);
@@ -23,7 +24,8 @@ public:
     void Show(std::string_view text, MessageIcon icon) override;
 
 private:
-    void ClearStatus();
+    // Ends the status line, if one is shown, with "\n" to keep it or "\r\033[K" to clear it.
+    void LeaveStatus(const char* pszEnd);
 
     std::FILE* m_pOut;
     MessageService& m_next;

@@ -19,7 +19,9 @@ DisplayChoice ChooseDisplay(const CCommandLineInfo& cmdInfo, bool bHasDisplay, b
 DisplayChoice PrepareDisplay(const CCommandLineInfo& cmdInfo)
 {
     const bool bHasDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    const DisplayChoice choice = ChooseDisplay(cmdInfo, bHasDisplay, !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"));
+    const bool bPlatformChosen = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+                                 cmdInfo.m_toolkitArguments.contains(QLatin1String("-platform"));
+    const DisplayChoice choice = ChooseDisplay(cmdInfo, bHasDisplay, bPlatformChosen);
     if (choice == DisplayChoice::Offscreen)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return choice;

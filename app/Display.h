@@ -10,6 +10,6 @@ enum class DisplayChoice {
 
 DisplayChoice ChooseDisplay(const CCommandLineInfo& cmdInfo, bool bHasDisplay, bool bPlatformChosen);
 
-// Reads DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM, and selects the offscreen platform
-// when that is the choice.
+// Reads DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM (or Qt's -platform on the command line),
+// and selects the offscreen platform when that is the choice.
 DisplayChoice PrepareDisplay(const CCommandLineInfo& cmdInfo);

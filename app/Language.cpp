@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <cstdio>
 
+#include "platform/Translate.h"
+
 UiLanguage LanguageOfName(const QString& strName)
 {
     // "zh_TW.UTF-8" -> "zh"; the C library's names of no language stay as they are.
@@ -40,6 +42,8 @@ QString LanguageSetting() { return QSettings().value(QStringLiteral("Settings/La
 CInterfaceTexts::CInterfaceTexts(UiLanguage language)
 {
     if (language == UiLanguage::Chinese) {
+        // The C library's reasons (strerror) too, where the system has the locale; else English.
+        SetSystemReasonLocale("zh_CN.UTF-8");
         // The toolkit speaks English unless told otherwise.
         if (m_toolkit.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -55,6 +59,7 @@ CInterfaceTexts::CInterfaceTexts(UiLanguage language)
 
 CInterfaceTexts::~CInterfaceTexts()
 {
+    SetSystemReasonLocale({});
     QCoreApplication::removeTranslator(&m_program);
     QCoreApplication::removeTranslator(&m_toolkit);
 }

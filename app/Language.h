@@ -16,7 +16,8 @@ QString MessagesLocale();
 QString LanguageSetting();
 
 // The translators of a language, installed for the object's lifetime: the program's own
-// texts and the toolkit's (file and print dialogs, standard buttons).
+// texts, the toolkit's (file and print dialogs, standard buttons) and, for Chinese, the C
+// library's reasons for system errors where the system has the locale zh_CN.UTF-8.
 class CInterfaceTexts {
 public:
     explicit CInterfaceTexts(UiLanguage language);

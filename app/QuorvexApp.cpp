@@ -35,14 +35,13 @@ int CQuorvexApp::Run(const QStringList& arguments)
     // Without a display nobody can answer a dialog: texts go to standard error.
     const bool bHeadless = !HasDisplay();
     const CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
-    m_bUnattended = cmdInfo.m_bUnattended;
-    m_bNobodyWatches = bHeadless || m_bUnattended;
-    if (m_bNobodyWatches)
+    m_bNobodyWatches = bHeadless || cmdInfo.m_bUnattended;
+    if (m_bNobodyWatches) {
         SetDocumentPrompts(&m_headlessPrompts);
-    if (m_bUnattended)
         SetMessageService(&m_unattendedMessages);
-    else if (!bHeadless)
+    } else {
         SetMessageService(&m_messageBoxes);
+    }
     QApplication::setWindowIcon(AppIcon());
     // Ties the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kivo.quorvex"));
@@ -75,6 +74,9 @@ bool CQuorvexApp::InitInstance(const QStringList& arguments)
 
     CCommandLineInfo cmdInfo = ParseCommandLine(arguments);
     g_strCommandLine = cmdInfo.m_strCommandLine.toStdString();
+    if (cmdInfo.m_nTask != CCommandLineInfo::Task::Shell || cmdInfo.IsPrint() ||
+        cmdInfo.Class() == CCommandLineInfo::NameClass::Script)
+        m_recentFiles.Freeze();
     // The options' tasks are the whole program, as a script is.
     if (cmdInfo.m_nTask == CCommandLineInfo::Task::Export) {
         m_nExitCode = ExportDocument(cmdInfo.m_documents.constFirst(), cmdInfo.m_strExportFormat, cmdInfo.m_strOutput);
@@ -176,6 +178,9 @@ CMainFrame* CQuorvexApp::CreateMainFrame()
 {
     auto* pFrame = new CMainFrame(m_recentFiles);
     pFrame->GetView()->SetCommandLine(g_strCommandLine);
+    // What a batch run logs in place of a message box, nobody reads until it has ended.
+    if (m_bNobodyWatches)
+        pFrame->GetView()->SetBatchEcho(&m_console);
     // Closing the window ends the document with it.
     pFrame->setAttribute(Qt::WA_DeleteOnClose);
     return pFrame;

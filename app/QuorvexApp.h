@@ -3,12 +3,15 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ConsoleProgress.h"
 #include "app/DocumentPrompts.h"
 #include "app/QtMessageService.h"
 #include "app/RecentFileList.h"
 #include "app/UnattendedMessages.h"
+#include "engine/BenchRecord.h"
 
 class CMainFrame;
 
@@ -48,9 +51,14 @@ public:
     // Runs the documents that the script names, each in a main frame of its own; returns
     // the exit status: 0 when every item ran.
     int RunScript(const QString& strName);
+    // An item that ran and was saved, with the record as it was saved.
+    struct SavedItem {
+        QString strName;
+        BenchRecord record;
+    };
     // Runs the documents as a script's items (beforeItem, when given, is called before each);
     // gives those that ran and were saved.
-    QStringList RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem);
+    std::vector<SavedItem> RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem);
     // --run: the documents as a script would run them, each logging beside itself under its
     // own name; with bJson the results of those that ran go to standard output. The exit status.
     int RunDocuments(const QStringList& documents, bool bJson);
@@ -77,7 +85,9 @@ private:
     QtMessageService m_messageBoxes;
     HeadlessPrompts m_headlessPrompts;
     StderrMessageService m_stderrMessages;
-    CUnattendedMessages m_unattendedMessages{m_stderrMessages};
-    bool m_bUnattended = false;
-    bool m_bNobodyWatches = false;   // headless or unattended: progress and messages on standard error
+    // Standard error when nobody watches: the items' progress, and every message after it.
+    CConsoleProgress m_console{stderr, m_stderrMessages};
+    CUnattendedMessages m_unattendedMessages{m_console};
+    // Headless or --unattended: progress and messages on standard error, a script's also in its log.
+    bool m_bNobodyWatches = false;
 };

@@ -26,15 +26,18 @@ void CRecentFileList::WriteList() const
 {
     QSettings settings;
     for (int i = 0; i < m_nSize; ++i) {
-        if (i < m_files.size())
-            settings.setValue(EntryKey(i), m_files[i]);
-        else
-            settings.remove(EntryKey(i));
+        const QString strKey = EntryKey(i);
+        if (i < m_files.size() && settings.value(strKey) != m_files[i])
+            settings.setValue(strKey, m_files[i]);
+        else if (i >= m_files.size() && settings.contains(strKey))
+            settings.remove(strKey);
     }
 }
 
 void CRecentFileList::Add(const QString& strPath)
 {
+    if (m_bFrozen)
+        return;
     m_files.removeAll(strPath);
     m_files.prepend(strPath);
     while (m_files.size() > m_nSize)
@@ -45,7 +48,7 @@ void CRecentFileList::Add(const QString& strPath)
 
 void CRecentFileList::Remove(int nIndex)
 {
-    if (nIndex < 0 || nIndex >= m_files.size())
+    if (m_bFrozen || nIndex < 0 || nIndex >= m_files.size())
         return;
     m_files.removeAt(nIndex);
     WriteList();

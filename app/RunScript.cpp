@@ -5,14 +5,13 @@
 #include <QStringDecoder>
 #include <optional>
 
-#include "app/ConsoleProgress.h"
 #include "app/MainFrame.h"
 #include "app/QuorvexApp.h"
 #include "app/Script.h"
 #include "document/BenchDoc.h"
 #include "engine/Globals.h"
 #include "errors/LogFile.h"
-#include "history/RunEntry.h"
+#include "engine/RunProgress.h"
 #include "platform/InputFile.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
@@ -26,16 +25,6 @@ void RunUntilDestroyed(CMainFrame* pFrame)
     QEventLoop loop;
     QObject::connect(pFrame, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// The sizes and best rates of the document as its run saved it; nothing when it cannot be read.
-std::optional<std::string> SavedSummary(const QString& strPath)
-{
-    QFile file(strPath);
-    BenchRecord record;
-    if (!file.open(QIODevice::ReadOnly) || !RecordFromDocumentBytes(file.readAll(), record))
-        return std::nullopt;
-    return RunSummaryText(record);
 }
 
 // The log that the item's run writes to, as its view names it.
@@ -71,51 +60,48 @@ int CQuorvexApp::RunScript(const QString& strName)
     }
 
     g_strCommandLine = BatchLogName(QString::fromStdString(g_strCommandLine), strName).toStdString();
-    return RunItems(items, nullptr).size() == items.size() ? EXIT_OK : EXIT_FAILED;
+    return RunItems(items, nullptr).size() == size_t(items.size()) ? EXIT_OK : EXIT_FAILED;
 }
 
-QStringList CQuorvexApp::RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem)
+std::vector<CQuorvexApp::SavedItem> CQuorvexApp::RunItems(const QStringList& items,
+                                                           const std::function<void(const QString&)>& beforeItem)
 {
-    // With nobody at a window, standard error shows how far the items are.
-    MessageService& messages = Messages();
-    std::optional<CConsoleProgress> console;
-    if (m_bNobodyWatches) {
-        console.emplace(stderr, messages);
-        SetMessageService(&*console);
-    }
-
-    QStringList ran;
+    std::vector<SavedItem> saved;
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QString& strItem = items[i];
         if (beforeItem)
             beforeItem(strItem);
-        if (m_bUnattended)
+        if (m_bNobodyWatches)
             m_unattendedMessages.SetItemLog(ItemLogPath(strItem), QFileInfo(strItem).fileName().toStdString());
-        if (console)
-            console->BeginItem(int(i + 1), int(items.size()), strItem.toStdString());
+        // With nobody at a window, standard error shows how far the items are.
+        if (m_bNobodyWatches)
+            m_console.BeginItem(int(i + 1), int(items.size()), strItem.toStdString());
         if (g_bPrintCommand) {
             if (PrintDocument(strItem))
-                ran.append(strItem);
+                saved.push_back({strItem, {}});
             continue;
         }
         CMainFrame* pFrame = OpenDocumentFile(strItem);
         if (!pFrame)
             continue;
-        if (console)
-            pFrame->GetView()->AddProgressSink(&*console);
+        if (m_bNobodyWatches)
+            pFrame->GetView()->AddProgressSink(&m_console);
         // A missing drive closes the frame without a run, so without this signal.
-        bool bRan = false;
-        QObject::connect(pFrame, &CMainFrame::ItemEnded, [&bRan](bool b) { bRan = b; });
+        std::optional<BenchRecord> ran;
+        QObject::connect(pFrame, &CMainFrame::ItemEnded, [&ran, pFrame](bool bRan) {
+            if (bRan)
+                ran = static_cast<const BenchRecord&>(*pFrame->GetDocument());
+        });
         RunUntilDestroyed(pFrame);
-        if (bRan)
-            ran.append(strItem);
-        if (const std::optional<std::string> strSummary = bRan && console ? SavedSummary(strItem) : std::nullopt)
-            console->FinishItem(*strSummary);
+        if (ran) {
+            if (m_bNobodyWatches)
+                m_console.FinishItem(RunSummaryText(*ran));
+            saved.push_back({strItem, std::move(*ran)});
+        }
         // Cancel ends the script with the item in which it was pressed.
         if (g_bStopRequested)
             break;
     }
     m_unattendedMessages.SetItemLog({}, {});
-    SetMessageService(&messages);
-    return ran;
+    return saved;
 }

@@ -3,8 +3,8 @@
 
 #include "platform/MessageService.h"
 
-// --unattended: no message waits for a click. Each goes to the next service (standard error)
-// and, while a script item runs, to that item's log as well.
+// No display, or --unattended: no message waits for a click. Each goes to the next service
+// (standard error) and, while a script item runs, to that item's log as well.
 class CUnattendedMessages : public MessageService {
 public:
     explicit CUnattendedMessages(MessageService& next) : m_next(next) {}

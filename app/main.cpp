@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Display.h"
@@ -25,7 +26,16 @@ int main(int argc, char** argv)
                    "give a script or /p with a document to run without one\n", stderr);
         return EXIT_USAGE;
     }
-    QApplication app(argc, argv);
+    // Qt is shown only its own options: a name that looks like one (after "--") stays a name.
+    std::vector<QByteArray> toolkitArguments{QByteArray(argv[0])};
+    for (const QString& strArgument : cmdInfo.m_toolkitArguments)
+        toolkitArguments.push_back(strArgument.toLocal8Bit());
+    std::vector<char*> toolkitArgv;
+    for (QByteArray& argument : toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int nToolkitArgc = int(toolkitArguments.size());
+    QApplication app(nToolkitArgc, toolkitArgv.data());
     CQuorvexApp theApp;
     return theApp.Run(arguments);
 }

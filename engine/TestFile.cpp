@@ -101,7 +101,7 @@ bool CTestFile::FailOpen(OpenFailure failure, const std::string& strPath, int nE
         // Translated in parts here: the services would not find the whole text.
         const size_t nSlash = strPath.find_last_of('/');
         const std::string strFolder = nSlash == std::string::npos ? "." : strPath.substr(0, std::max<size_t>(nSlash, 1));
-        m_strFailure = Translate("Messages", m_strFailure.c_str()) + "\n" + strFolder + ": " + std::strerror(nError) + ".";
+        m_strFailure = Translate("Messages", m_strFailure.c_str()) + "\n" + strFolder + ": " + SystemReason(nError) + ".";
     }
     g_pszLastMessage = m_strFailure.c_str();
     if (!g_bBatchMode)

@@ -43,6 +43,24 @@ std::string Hex8(uint32_t dw)
     return sz;
 }
 
+// Every line break as CR LF, whether the text has CR LF, a lone LF or a lone CR, so that the
+// log's lines all end alike.
+std::string WithCrLf(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            out += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += "\r\n";
+    }
+    return out;
+}
+
 } // namespace
 
 std::string LogFilePath(const CBenchDoc& doc, bool bBatchMode, const std::string& strCommandLine)
@@ -90,17 +108,18 @@ std::string FormatCompareError(const COMPARE_ERROR& error, std::string_view pszT
 
 std::string LogMessageEntry(std::time_t t, std::string_view strTitle, std::string_view strMessage)
 {
-    std::string text = FillIn(Translate("LogFile", "正在运行 %1....\r\n"), {strTitle});
-    text += Translate("Messages", std::string(strMessage).c_str());
-    text += '\r';
-    return LogTimeLine(t) + text;
+    // The message line alone ends in a lone CR; the next entry's line ends follow it.
+    return LogTimeLine(t) +
+           WithCrLf(FillIn(Translate("LogFile", "正在运行 %1....\r\n"), {strTitle}) +
+                    Translate("Messages", std::string(strMessage).c_str())) +
+           '\r';
 }
 
 std::string LogErrorDumpEntry(std::time_t t, std::string_view strTitle, char chDrive,
                               const COMPARE_ERROR* pErrors, int nErrors)
 {
     std::string text = "Running ";
-    text += strTitle;
+    text += WithCrLf(strTitle);
     text += "....\r\nQuorvex logged " + std::to_string(nErrors) + " errors for drive (";
     text += chDrive;
     text += ":)\r\n\r\nTransfer Size:\tBuffer Index:\tExpected Value:\tActual Value:\r\n";

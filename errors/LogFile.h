@@ -26,7 +26,8 @@ std::string LogTimeLine(std::time_t t);
 // index are each followed by pszTab, the expected word by one tab.
 std::string FormatCompareError(const COMPARE_ERROR& error, std::string_view pszTab);
 
-// The two kinds of entry, in UTF-8; title and message are UTF-8.
+// The two kinds of entry, in UTF-8; title and message are UTF-8. Their line breaks, whether LF,
+// CR or CR LF, are written CR LF; a message entry's last line ends in a lone CR.
 std::string LogMessageEntry(std::time_t t, std::string_view strTitle, std::string_view strMessage);
 std::string LogErrorDumpEntry(std::time_t t, std::string_view strTitle, char chDrive,
                               const COMPARE_ERROR* pErrors, int nErrors);

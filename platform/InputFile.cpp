@@ -1,10 +1,11 @@
 #include "platform/InputFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/Translate.h"
 
 const char* KindOf(mode_t mode)
 {
@@ -35,7 +36,7 @@ std::string SizeInWords(size_t nBytes)
 bool InputFile::FailWithErrno()
 {
     const int nError = errno;
-    return Fail(nError, std::strerror(nError));
+    return Fail(nError, SystemReason(nError));
 }
 
 bool InputFile::Fail(int nError, std::string strReason)

@@ -23,6 +23,7 @@ class CTestFile;
 class Clock;
 class QtEventPump;
 class RunProgressSink;
+class MessageService;
 struct RunProgressState;
 
 // Chart geometry in window coordinates of the view; arithmetic on it wraps modulo 2^16.
@@ -120,6 +121,9 @@ public:
     bool OnBatchSaved(bool bSaved);
     // The program's command-line text (UTF-8), which names a batch run's log.
     void SetCommandLine(const std::string& strCommandLine) { m_strCommandLine = strCommandLine; }
+    // Where a batch run's log messages are shown as well (not owned; null: nowhere), for when
+    // nobody reads the log while the run lasts.
+    void SetBatchEcho(MessageService* pEcho) { m_pBatchEcho = pEcho; }
     // Shown the run's progress beside the stop dialog (not owned; each must outlive the view's runs).
     void AddProgressSink(RunProgressSink* pSink) { m_aProgressSinks.push_back(pSink); }
     // Seams for tests: the clock that the run and the log read (not owned; nullptr: the wall
@@ -202,6 +206,8 @@ private:
     // Run and log (BenchViewRun.cpp).
     class RunHost;
     void WriteLogEntry(const std::string& strEntry);
+    void AppendLogMessage(const char* pszMessage);   // the entry only, without the echo
+    MessageService* m_pBatchEcho = nullptr;
     // Keeps the finished run in the results history; a run that cannot be kept is told once.
     void RecordRun();
     std::string m_strCommandLine;

@@ -14,6 +14,7 @@
 #include "history/RunEntry.h"
 #include "history/RunHistory.h"
 #include "platform/Drives.h"
+#include "platform/MessageService.h"
 #include "platform/OsVersion.h"
 #include "platform/Translate.h"
 #include "view/BenchView.h"
@@ -206,16 +207,26 @@ void CBenchView::SetSectorSizeLookup(std::function<uint32_t(const std::string& s
 
 void CBenchView::WriteLogMessage(const char* pszMessage)
 {
+    // In place of a message box, so a failure is told where someone may be looking.
+    if (m_pBatchEcho)
+        m_pBatchEcho->Show(pszMessage, MessageIcon::None);
+    AppendLogMessage(pszMessage);
+}
+
+void CBenchView::AppendLogMessage(const char* pszMessage)
+{
     WriteLogEntry(LogMessageEntry(m_pRun->GetClock().Seconds(), m_pDocument->GetTitle(), pszMessage));
 }
 
 bool CBenchView::OnBatchSaved(bool bSaved)
 {
+    // The outcome only goes to the log: the failed save has told why, and a finished item ends
+    // its progress with a line of its own.
     if (!bSaved) {
-        WriteLogMessage(TEXT_NOOP("Messages", "保存文档失败."));
+        AppendLogMessage(TEXT_NOOP("Messages", "保存文档失败."));
         m_pDocument->SetModifiedFlag(false);
     } else if (m_runEnd == RunEnd::Completed) {
-        WriteLogMessage(TEXT_NOOP("Messages", "已顺利完成测试."));
+        AppendLogMessage(TEXT_NOOP("Messages", "已顺利完成测试."));
     }
     return bSaved && m_runEnd != RunEnd::IoFailed;
 }

@@ -36,7 +36,6 @@ TEST(CommandLine, NamesAreClassedByTheirLastThreeCharacters)
         {{"first.bmk", "second"}, Shell::FileOpen, "first.bmk", Class::Document},
         {{"/p", "/srv/results/a.bmk"}, Shell::FilePrint, "/srv/results/a.bmk", Class::Document},
         {{"-P", "a.bmk"}, Shell::FilePrint, "a.bmk", Class::Document},
-        {{"--", "-a.bmk"}, Shell::FileOpen, "-a.bmk", Class::Document},
         {{"/a.tst"}, Shell::FileOpen, "/a.tst", Class::Document},
         {{"/srv/nightly"}, Shell::FileOpen, "/srv/nightly", Class::Script},
     };
@@ -111,23 +110,39 @@ TEST(CommandLine, ExportAndRunTakeTheirDocumentsAndOptions)
     EXPECT_TRUE(run.m_strOutput.isEmpty());
 }
 
-// The switch changes where messages go, not what the script's log is named after.
-TEST(CommandLine, UnattendedIsASwitchLeftOutOfTheLoggedText)
+// Qt's own options go to Qt, before "--" only; after it every parameter is a name. A script's
+// log is named after the old command line [/p] [name], whatever options stand beside it.
+TEST(CommandLine, QtsOptionsAreTakenBeforeTheDashesAndOptionsStayOutOfTheLoggedText)
 {
     const struct {
         QStringList params;
-        bool bUnattended;
+        const char* pszName;
+        bool bPrint;
+        QStringList toolkit;
         const char* pszLogged;
     } cases[] = {
-        {{"--unattended", "nightly.txt"}, true, "nightly.txt"},
-        {{"/p", "--unattended", "nightly.txt"}, true, "/p nightly.txt"},
-        {{"nightly.txt"}, false, "nightly.txt"},
+        {{"--unattended", "nightly.txt"}, "nightly.txt", false, {}, "nightly.txt"},
+        {{"/p", "--unattended", "nightly.txt"}, "nightly.txt", true, {}, "/p nightly.txt"},
+        {{"--language", "en", "s.log"}, "s.log", false, {}, "s.log"},
+        {{"--language=en", "s.log", "--unattended"}, "s.log", false, {}, "s.log"},
+        {{"-p", "--language", "zh", "nightly"}, "nightly", true, {}, "-p nightly"},
+        {{"-platform", "offscreen", "/p", "a.bmk"}, "a.bmk", true, {"-platform", "offscreen"}, "/p a.bmk"},
+        {{"a.bmk", "-style", "fusion", "-reverse", "-stylesheet=x.qss"}, "a.bmk", false,
+         {"-style", "fusion", "-reverse", "-stylesheet=x.qss"}, "a.bmk"},
+        {{"/p", "--", "a.bmk", "-platform", "vnc"}, "a.bmk", true, {}, "/p a.bmk -platform vnc"},
+        {{"--", "-platform", "minimal"}, "-platform", false, {}, "-platform minimal"},
+        {{"--", "-a.bmk"}, "-a.bmk", false, {}, "-a.bmk"},
+        {{"--", "/p"}, "/p", false, {}, "/p"},
+        {{"-style", "--", "-style.tst"}, "-style.tst", false, {"-style"}, "-style.tst"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.params.join(' ').toStdString());
         const CCommandLineInfo info = ParseCommandLine(QStringList{"quorvex"} + c.params);
-        EXPECT_EQ(info.m_bUnattended, c.bUnattended) << c.params.join(' ').toStdString();
+        EXPECT_EQ(info.m_nTask, CCommandLineInfo::Task::Shell) << info.m_strError.toStdString();
+        EXPECT_EQ(info.m_strFileName, c.pszName);
+        EXPECT_EQ(info.IsPrint(), c.bPrint);
+        EXPECT_EQ(info.m_toolkitArguments, c.toolkit);
         EXPECT_EQ(info.m_strCommandLine, c.pszLogged);
-        EXPECT_EQ(info.m_strFileName, "nightly.txt");
     }
 }
 

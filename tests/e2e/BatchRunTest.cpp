@@ -13,12 +13,15 @@
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <vector>
 
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
 #include "tests/e2e/BatchWorkspace.h"
+#include "tests/support/ChineseLocale.h"
 #include "tests/support/FullFileSystem.h"
 
 namespace {
@@ -236,7 +239,12 @@ TEST(BatchRun, LinesThatCannotRunAreSkippedAndTheNextOneRuns)
     // A missing drive ends its item unrun and unsaved.
     EXPECT_EQ(ws.ReadFile("nodrive.bmk"), nodriveBefore);
     ExpectRated(ws, "good.bmk");
-    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"nodrive.bmk", NO_DRIVE}, {"good.bmk", DONE}}));
+    // Nobody watches: what stopped each line is in the log as well.
+    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"missing.bmk", ws.Path("missing.bmk") + " 没有找到."},
+                                                                  {"notes.txt", "文件无效."},
+                                                                  {"broken.bmk", "意外的文件格式."},
+                                                                  {"nodrive.bmk", NO_DRIVE},
+                                                                  {"good.bmk", DONE}}));
     ExpectNoTestFileLeft(ws);
 }
 
@@ -250,7 +258,10 @@ TEST(BatchRun, MessagesAndLogFollowAnEnglishLocale)
     const std::string strErrors = ws.Errors().toStdString();
     EXPECT_NE(strErrors.find("quorvex: Invalid file."), std::string::npos) << strErrors;
     EXPECT_NE(strErrors.find("quorvex: Unexpected file format."), std::string::npos) << strErrors;
-    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"nodrive.bmk", "Drive not found. Test terminated."},
+    EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"missing.bmk", ws.Path("missing.bmk") + " not found."},
+                                                                  {"notes.txt", "Invalid file."},
+                                                                  {"broken.bmk", "Unexpected file format."},
+                                                                  {"nodrive.bmk", "Drive not found. Test terminated."},
                                                                   {"good.bmk", "The test completed successfully."}}));
     const QByteArray log = ws.ReadFile("run.log");
     EXPECT_TRUE(log.contains("\r\nRunning good.bmk....\r\n")) << log.toStdString();
@@ -275,6 +286,62 @@ TEST(BatchRun, TestFileThatCannotBeCreatedIsLoggedAndTheScriptGoesOn)
     EXPECT_EQ(entries[0].strTitle, "nofile.bmk");
     EXPECT_NE(entries[0].strMessage.find("benchtst.$$$"), std::string::npos) << entries[0].strMessage;
     EXPECT_EQ(entries[1], (LogEntry{"good.bmk", DONE}));
+}
+
+// Built once, before the first script starts: the Chinese interface names the system's reasons
+// in Chinese where the C library can.
+const ChineseLocale& Chinese()
+{
+    static const ChineseLocale s_locale;
+    return s_locale;
+}
+
+// What a batch run writes to its log in place of a message box is on standard error too, in the
+// interface's language, saying what failed: here the test file in a drive whose folder is gone.
+struct HeadlessFailure {
+    const char* pszCase;
+    bool bEnglish;
+    const char* pszLog;
+    BatchWorkspace& ws;
+};
+
+BatchWorkspace& DriveFolderGone(bool bScript, bool bEnglish)
+{
+    return ConcurrentScripts::Add([=](BatchWorkspace& ws) {
+        ws.SetDrives("c=" + ws.Path("gone"));
+        if (Chinese().Built())
+            ws.SetEnvironment("LOCPATH", QString::fromStdString(Chinese().LocPath()));
+        ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+        ws.WriteFile("run.txt", "a.bmk\r\n");
+        QStringList arguments = bEnglish ? QStringList{"--language", "en"} : QStringList{};
+        return arguments + (bScript ? QStringList{ws.ScriptArgument("run.txt")} : QStringList{"--run", "a.bmk"});
+    });
+}
+
+const HeadlessFailure g_aHeadlessFailures[] = {
+    {"--run", false, "a.log", DriveFolderGone(false, false)},
+    {"--run, English", true, "a.log", DriveFolderGone(false, true)},
+    {"script", false, "run.log", DriveFolderGone(true, false)},
+    {"script, English", true, "run.log", DriveFolderGone(true, true)},
+};
+
+TEST(BatchRun, AFailureIsOnStandardErrorInTheInterfacesLanguageAsInTheLog)
+{
+    for (const HeadlessFailure& c : g_aHeadlessFailures) {
+        SCOPED_TRACE(c.pszCase);
+        c.ws.Wait();
+        ExpectFinished(c.ws, 1);
+        const std::string strFolder = c.ws.Path("gone");
+        const std::string strMessage =
+            c.bEnglish ? "Cannot open the file benchtst.$$$.\n" + strFolder + ": No such file or directory."
+                       : "无法打开文件 benchtst.$$$.\n" + strFolder + ": " + Chinese().Reason(ENOENT) + ".";
+        EXPECT_EQ(c.ws.Errors().toStdString(), "quorvex: " + strMessage + "\n");
+        // In the log the message's own line break is CR LF, as every line end but its last.
+        const QByteArray log = c.ws.ReadFile(c.pszLog);
+        const std::string strLogged = QString::fromStdString(strMessage).replace("\n", "\r\n").toStdString();
+        EXPECT_EQ(ReadLog(c.ws.Path(c.pszLog)), (std::vector<LogEntry>{{"a.bmk", strLogged}}));
+        EXPECT_FALSE(QString::fromUtf8(log).contains(QRegularExpression(QStringLiteral("[^\r]\n")))) << log.toStdString();
+    }
 }
 
 BatchWorkspace& g_namesAsWritten = ConcurrentScripts::Add([](BatchWorkspace& ws) {
@@ -349,6 +416,23 @@ TEST(BatchRun, AScriptNamedLikeItsLogLogsBesideIt)
     EXPECT_EQ(ReadLog(ws.Path("nightly.log.log")), (std::vector<LogEntry>{{"a.bmk", DONE}}));
 }
 
+// Options before the script change nothing of its log's name.
+BatchWorkspace& g_optionsBeforeTheScript = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("s.log", "a.bmk\r\n");
+    return QStringList{"--language", "en", "--unattended", ws.ScriptArgument("s.log")};
+});
+
+TEST(BatchRun, OptionsBeforeTheScriptLeaveItsLogsName)
+{
+    BatchWorkspace& ws = g_optionsBeforeTheScript;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    EXPECT_EQ(ws.ReadFile("s.log"), "a.bmk\r\n");
+    EXPECT_EQ(ReadLog(ws.Path("s.log.log")), (std::vector<LogEntry>{{"a.bmk", "The test completed successfully."}}));
+    EXPECT_EQ(QDir(QString::fromStdString(ws.Path(""))).entryList({"*.log"}), (QStringList{"s.log", "s.log.log"}));
+}
+
 // Whether the program holds a file open in the folder (the test file is open but unnamed).
 bool HoldsFileIn(pid_t pid, const std::string& strDir)
 {
@@ -363,19 +447,21 @@ bool HoldsFileIn(pid_t pid, const std::string& strDir)
 
 // A write failure halfway through counts against the script even though its document is saved.
 // A file-size limit lowered during the run's first phase gives that failure on every I/O path;
-// the program must report it rather than die of SIGXFSZ.
+// the program must report it, in the log and on standard error, rather than die of SIGXFSZ. On a
+// terminal the message starts a line of its own below the status line, which it ends.
 TEST(BatchRun, AWriteFailureInTheRunFailsTheScript)
 {
     struct Path {
         const char* pszName;
         bool bDirect, bOverlapped;
         const char* pszEngine;
+        bool bTerminal;
         BatchWorkspace ws;
     } aPaths[] = {
-        {"buffered", false, false, "", {}},
-        {"direct", true, false, "", {}},
-        {"queued, io_uring", false, true, "", {}},
-        {"queued, threads", false, true, "fallback", {}},
+        {"buffered, on a terminal", false, false, "", true, {}},
+        {"direct", true, false, "", false, {}},
+        {"queued, io_uring", false, true, "", false, {}},
+        {"queued, threads", false, true, "fallback", false, {}},
     };
     for (Path& path : aPaths) {
         BenchRecord record = BatchWorkspace::ShortRecord();
@@ -385,6 +471,8 @@ TEST(BatchRun, AWriteFailureInTheRunFailsTheScript)
         path.ws.WriteDocument("a.bmk", record);
         path.ws.WriteFile("run.txt", "a.bmk\r\n");
         path.ws.SetEnvironment("QUORVEX_IO_ENGINE", path.pszEngine);
+        if (path.bTerminal)
+            path.ws.ErrorsToTerminal();
         path.ws.Start(QStringList{path.ws.ScriptArgument("run.txt")});
     }
     // Each has written its test file once, untimed, when it holds it open; its write phase follows.
@@ -402,7 +490,15 @@ TEST(BatchRun, AWriteFailureInTheRunFailsTheScript)
         SCOPED_TRACE(path.pszName);
         path.ws.Wait();
         ExpectFinished(path.ws, 1);
-        EXPECT_EQ(ReadLog(path.ws.Path("run.log")), (std::vector<LogEntry>{{"a.bmk", "写入文件出错, 代码 27 (0x0000001b)."}}));
+        const std::string strMessage = "写入文件出错, 代码 27 (0x0000001b).";
+        EXPECT_EQ(ReadLog(path.ws.Path("run.log")), (std::vector<LogEntry>{{"a.bmk", strMessage}}));
+        if (path.bTerminal) {
+            // The terminal turns each line feed into CR LF.
+            const std::string strTerminal = path.ws.Terminal().toStdString();
+            EXPECT_NE(strTerminal.find("\x1b[K\r\nquorvex: " + strMessage + "\r\n"), std::string::npos) << strTerminal;
+        } else {
+            EXPECT_EQ(path.ws.Errors().toStdString(), "quorvex: " + strMessage + "\n");
+        }
         ExpectNoTestFileLeft(path.ws);
     }
 }
@@ -584,9 +680,13 @@ TEST(BatchRun, LanguageFollowsTheOptionThenTheSettingThenTheLocale)
     }
 }
 
+// A person's settings, which a run for a script must leave as they are.
+const QByteArray SETTINGS = "[Recent%20File%20List]\nFile1=/srv/results/old.bmk\n\n[Settings]\nPreviewPages=2\n";
+
 BatchWorkspace& g_runOption = ConcurrentScripts::Add([](BatchWorkspace& ws) {
     ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
     ws.WriteDocument("b.bmk", BatchWorkspace::ShortRecord());
+    ws.WriteFile("config/KIVO/Quorvex.conf", SETTINGS);
     // Names relative to the folder the program starts in, as a shell gives them.
     return QStringList{"--run", "a.bmk", "b.bmk", "--json"};
 });
@@ -594,6 +694,8 @@ BatchWorkspace& g_runOption = ConcurrentScripts::Add([](BatchWorkspace& ws) {
 TEST(BatchRun, RunOptionRunsAndSavesEachDocumentAndPrintsTheirResultsAsJson)
 {
     BatchWorkspace& ws = g_runOption;
+    struct stat before {};
+    ASSERT_EQ(stat(ws.Path("config/KIVO/Quorvex.conf").c_str(), &before), 0);
     ws.Wait();
     ExpectFinished(ws, 0);
     ws.WriteFile("printed.json", ws.Output());
@@ -618,6 +720,76 @@ TEST(BatchRun, RunOptionRunsAndSavesEachDocumentAndPrintsTheirResultsAsJson)
         EXPECT_EQ(ReadLog(ws.Path(strName.substr(0, 1) + ".log")), (std::vector<LogEntry>{{strName, DONE}}));
     }
     ExpectNoTestFileLeft(ws);
+    // Nothing in the settings changed, so the file was not written: the same file, untouched.
+    struct stat after {};
+    ASSERT_EQ(stat(ws.Path("config/KIVO/Quorvex.conf").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(ws.ReadFile("config/KIVO/Quorvex.conf"), SETTINGS);
+}
+
+// A folder on a RAM disk (/dev/shm where it is a tmpfs), removed at the end.
+class RamDiskFolder {
+public:
+    RamDiskFolder()
+    {
+        constexpr long TMPFS_MAGIC = 0x01021994;
+        struct statfs fs {};
+        std::string strTemplate = "/dev/shm/quorvex-test-XXXXXX";
+        if (statfs("/dev/shm", &fs) == 0 && fs.f_type == TMPFS_MAGIC && mkdtemp(strTemplate.data()))
+            m_strPath = strTemplate;
+    }
+    ~RamDiskFolder()
+    {
+        std::error_code ec;
+        if (!m_strPath.empty())
+            std::filesystem::remove_all(m_strPath, ec);
+    }
+    const std::string& Path() const { return m_strPath; }   // empty: no RAM disk here
+
+private:
+    std::string m_strPath;
+};
+
+// A settings file opens as settings only; the results printed are the figures that the run
+// measured and saved, past 32 bits where the RAM disk is that fast.
+BatchWorkspace& g_runSettingsFile = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    static const RamDiskFolder s_ram;
+    if (s_ram.Path().empty())
+        return QStringList{};
+    ws.SetDrives("c=" + s_ram.Path());
+    BenchRecord record = BatchWorkspace::ShortRecord();
+    record.m_wXferFrom = record.m_wXferTo = 8192;   // 4 MB transfers over a 16 MB file
+    record.m_dwTotalLength = 16u << 20;
+    ws.WriteDocument("ram.tst", record);
+    return QStringList{"--run", "ram.tst", "--json"};
+});
+
+TEST(BatchRun, RunJsonOfASettingsFileGivesTheFiguresTheRunSaved)
+{
+    BatchWorkspace& ws = g_runSettingsFile;
+    ws.Wait();
+    if (ws.ReadFile("ram.tst").isEmpty())
+        GTEST_SKIP() << "/dev/shm is no tmpfs here";
+    ExpectFinished(ws, 0);
+    const BenchRecord saved = ws.ReadRecord("ram.tst", true);
+    ASSERT_TRUE(saved.m_bFigures);
+    ASSERT_EQ(saved.m_wRateCount, 2);
+    const QJsonArray results =
+        QJsonDocument::fromJson(ws.Output()).object()["documents"][0].toObject()["results"].toArray();
+    ASSERT_EQ(results.size(), 1) << ws.Output().toStdString();
+    for (const auto& [nPhase, pszPhase] : {std::pair{0, "write"}, {1, "read"}}) {
+        SCOPED_TRACE(pszPhase);
+        const QJsonObject phase = results[0][pszPhase].toObject();
+        const uint64_t qwRate = saved.m_aFigures[nPhase].Rate();
+        RecordProperty(std::string(pszPhase) + "_bw_bytes", std::to_string(qwRate));
+        EXPECT_EQ(phase["bw_bytes"].toInteger(), qint64(qwRate));
+        EXPECT_FALSE(phase.contains("bw_held"));
+        EXPECT_GT(phase["iops"].toDouble(), 0);
+        EXPECT_GT(phase["lat_ns"]["mean"].toInteger(), 0);
+        EXPECT_EQ(phase["total_ios"].toInteger(), qint64(saved.m_aFigures[nPhase].qwRequests));
+    }
 }
 
 BatchWorkspace& g_onATerminal = ConcurrentScripts::Add([](BatchWorkspace& ws) {

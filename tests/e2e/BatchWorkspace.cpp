@@ -190,14 +190,15 @@ std::vector<LogEntry> ReadLog(const std::string& strPath)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     // The log is UTF-8 through and through, whatever the documents hold. A message may have
-    // lines of its own (a failure and then its folder and reason), ended by LF alone.
+    // lines of its own (a failure and then its folder and reason), ended by CR LF as every line
+    // but the message's last, which ends in a lone CR.
     QStringDecoder toUtf16(QStringDecoder::Utf8);
     const QString strText = toUtf16(file.readAll());
     if (toUtf16.hasError())
         ADD_FAILURE() << strPath << " is not valid UTF-8";
     static const QRegularExpression entryPattern(
         QStringLiteral("\r\n\r\n[A-Z][a-z]+day, [A-Z][a-z]+ \\d{1,2}, \\d{4}   \\d{1,2}:\\d{2} [AP]M\r\n"
-                       "(?:正在运行|Running) ([^\r\n]*)\\.\\.\\.\\.\r\n([^\r]*)\r"));
+                       "(?:正在运行|Running) ([^\r\n]*)\\.\\.\\.\\.\r\n((?:[^\r]|\r\n)*)\r"));
     std::vector<LogEntry> entries;
     qsizetype pos = 0;
     while (pos < strText.size()) {

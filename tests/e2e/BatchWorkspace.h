@@ -89,7 +89,7 @@ std::string CheckExport(const QStringList& arguments);
 // One entry of the batch log.
 struct LogEntry {
     std::string strTitle;     // the document's title of "正在运行 ...." or "Running ...."
-    std::string strMessage;
+    std::string strMessage;   // its lines joined by CR LF, as the log holds them
     bool operator==(const LogEntry&) const = default;
 };
 void PrintTo(const LogEntry& entry, std::ostream* pOut);

@@ -97,6 +97,25 @@ TEST_F(LogFileTest, MessageEntryByteForByte)
     EXPECT_EQ(LogMessageEntry(MONDAY_0905, "test.bmk", "已顺利完成测试."), expected);
 }
 
+// A message of several lines (a failure, then its folder and reason) keeps the log's CR LF.
+TEST_F(LogFileTest, EveryLineBreakOfAMessageIsCrLf)
+{
+    const struct {
+        const char* pszTitle;
+        const char* pszMessage;
+        const char* pszLines;   // what follows the time line
+    } aCases[] = {
+        {"a.bmk", "无法打开文件 benchtst.$$$.\n/srv: Permission denied.", "正在运行 a.bmk....\r\n无法打开文件 benchtst.$$$.\r\n/srv: Permission denied.\r"},
+        {"a.bmk", "one\r\ntwo", "正在运行 a.bmk....\r\none\r\ntwo\r"},
+        {"a.bmk", "one\rtwo\n\nthree\n", "正在运行 a.bmk....\r\none\r\ntwo\r\n\r\nthree\r\n\r"},
+        {"a\nb.bmk", "x", "正在运行 a\r\nb.bmk....\r\nx\r"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszMessage);
+        EXPECT_EQ(LogMessageEntry(MONDAY_0905, c.pszTitle, c.pszMessage), TIME_LINE + c.pszLines);
+    }
+}
+
 TEST_F(LogFileTest, ErrorDumpEntryByteForByte)
 {
     const COMPARE_ERROR aErrors[] = {{65536, 17, 0xAA55AA55, 0}, {131072, 4, 0xAA55AA55, 0xAA55AA54}};

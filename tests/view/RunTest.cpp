@@ -441,7 +441,7 @@ TEST_F(RunTest, RunThatCannotOpenItsFileDoesNotStart)
         {"drive without a root", 'q', false, {"无法打开文件 benchtst.$$$."}, "", {}},
         // The message names the folder and the system's reason.
         {"root vanished", 'v', false, {"无法打开文件 benchtst.$$$.\n" + strGone + ": No such file or directory."}, "", {}},
-        {"root vanished, batch", 'v', true, {}, "无法打开文件 benchtst.$$$.\n" + strGone + ": No such file or directory.",
+        {"root vanished, batch", 'v', true, {}, "无法打开文件 benchtst.$$$.\r\n" + strGone + ": No such file or directory.",
          {ID_APP_EXIT}},
         {"first size above the last, batch", 'c', true, {}, "启始传输大小 8.0 KB 大于结束传输大小 4.0 KB.  测试未运行.",
          {ID_APP_EXIT}},
