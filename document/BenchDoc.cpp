@@ -1,7 +1,6 @@
 #include "document/BenchDoc.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "document/BenchFormat.h"
@@ -77,7 +76,7 @@ bool CBenchDoc::OnSaveDocument(const std::string& strPath)
     ByteWriter ar;
     Serialize(ar);
     if (const int nError = WriteWholeFile(strPath, ar.Bytes())) {
-        Messages().Show(FillIn(Translate("Messages", "保存文档失败.\n%1: %2."), {strPath, std::strerror(nError)}),
+        Messages().Show(FillIn(Translate("Messages", "保存文档失败.\n%1: %2."), {strPath, SystemReason(nError)}),
                         MessageIcon::Stop);
         return false;
     }

@@ -10,7 +10,6 @@
 #include <QSvgGenerator>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -59,7 +58,7 @@ std::string WriteFailureReason(const WriteOutcome& outcome)
                       {outcome.strRefusedLink, outcome.strLinkOwner});
     if (outcome.bNoReader)
         return Translate("Messages", "没有进程在读这个 FIFO");
-    return std::strerror(outcome.nError);
+    return SystemReason(outcome.nError);
 }
 
 bool WriteExportFile(const QString& strPath, const QByteArray& bytes)
@@ -73,7 +72,7 @@ bool WriteStandardOutput(const QByteArray& bytes)
     errno = 0;
     const bool bWritten = std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
     const bool bFlushed = std::fflush(stdout) == 0;
-    return (bWritten && bFlushed) || Report(QStringLiteral("standard output"), std::strerror(errno ? errno : EIO));
+    return (bWritten && bFlushed) || Report(QStringLiteral("standard output"), SystemReason(errno ? errno : EIO));
 }
 
 bool PrintPages(QPrinter& printer, const std::function<bool()>& paint, std::string& strReason)
@@ -86,7 +85,7 @@ bool PrintPages(QPrinter& printer, const std::function<bool()>& paint, std::stri
         return paint();
     const UniqueFd memory(memfd_create("quorvex-print", MFD_CLOEXEC));
     if (!memory.IsOpen()) {
-        strReason = std::strerror(errno);
+        strReason = SystemReason(errno);
         return false;
     }
     printer.setOutputFileName(QString::fromStdString(DescriptorPath(memory.Get())));
