@@ -1029,6 +1029,10 @@ All other information will be loaded.</translation>
         <source>历史中运行 #%1 的文档无法读取.</source>
         <translation>The document of run #%1 in the history cannot be read.</translation>
     </message>
+    <message>
+        <source>服务器在 %1 秒内没有应答.</source>
+        <translation>The server did not answer within %1 s.</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
