@@ -386,10 +386,13 @@ void CMainFrame::OnHelp(const QString& strTopic)
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (m_pDocuments->SaveModified())
-        pEvent->accept();
-    else
+    if (!m_pDocuments->SaveModified()) {
         pEvent->ignore();
+        return;
+    }
+    // A run still being recorded is kept, or queued, before the window goes.
+    m_pView->FinishRecords();
+    pEvent->accept();
 }
 
 bool CMainFrame::event(QEvent* pEvent)

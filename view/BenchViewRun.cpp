@@ -13,6 +13,7 @@
 #include "errors/LogFile.h"
 #include "history/RunEntry.h"
 #include "history/RunHistory.h"
+#include "history/RunRecorder.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "platform/Translate.h"
@@ -168,8 +169,17 @@ void CBenchView::RecordRun()
     if (doc.m_wRateCount == 0)
         return;
     const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
-    const RunEntry entry = RunEntry::FromDocument(doc, pDrive ? QString::fromStdString(pDrive->strRoot) : QString());
-    const RunHistory::Result result = RunHistory::FromEnvironment().Record(entry);
+    RunEntry entry = RunEntry::FromDocument(doc, pDrive ? QString::fromStdString(pDrive->strRoot) : QString());
+    if (g_bBatchMode)
+        m_unsavedRun = std::move(entry);
+    else
+        m_pRecorder->Record(RunHistory::FromEnvironment(), std::move(entry));
+}
+
+void CBenchView::FinishRecords() { m_pRecorder->Finish(); }
+
+void CBenchView::OnRunRecorded(const RunHistory::Result& result)
+{
     // Told once per program (a script's documents share one): later runs join the queue
     // without a word.
     static bool s_bTold = false;
@@ -209,6 +219,10 @@ void CBenchView::WriteLogMessage(const char* pszMessage)
 
 bool CBenchView::OnBatchSaved(bool bSaved)
 {
+    if (m_unsavedRun) {
+        m_pRecorder->Record(RunHistory::FromEnvironment(), std::move(*m_unsavedRun));
+        m_unsavedRun.reset();
+    }
     if (!bSaved) {
         WriteLogMessage(TEXT_NOOP("Messages", "保存文档失败."));
         m_pDocument->SetModifiedFlag(false);

@@ -526,6 +526,7 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
     HistoryPlace history;
     ShowDocument();
     Start();
+    m_pView->FinishRecords();
     ASSERT_TRUE(m_messages.m_aEntries.empty());
     ASSERT_TRUE(std::filesystem::exists(history.Dir().File("quorvex/history.sqlite")));
     // The latency figures after the sections follow the machine's own clock; the rest is fixed.
@@ -541,6 +542,7 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
         m_clock = FakeClock();
         m_doc.SetModifiedFlag(false);
         Start();
+        m_pView->FinishRecords();
         EXPECT_EQ(sections(), strDocument);
         EXPECT_TRUE(m_doc.IsModified());
         EXPECT_EQ(Cell(IDC_WRITE_RATE_FIRST + 4), "52");
