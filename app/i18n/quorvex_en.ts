@@ -325,6 +325,10 @@
         <source>CSV 表格 (*.csv);;JSON (*.json)</source>
         <translation>CSV table (*.csv);;JSON (*.json)</translation>
     </message>
+    <message>
+        <source>正在读取历史记录...</source>
+        <translation>Reading the history...</translation>
+    </message>
 </context>
 <context>
     <name>CMainFrame</name>
