@@ -94,9 +94,10 @@ void ConnectionWatchdog::Watch()
     }
 }
 
-// The handle is read while the call runs on its own thread. Once connected it does not change
-// until the connection closes, and both the open and the close are calls of their own: the
-// driver sets it once, when libpq has connected, before the open's first statement.
+// Read here while the call runs on its own thread. The driver sets the handle once, as libpq's
+// connect returns, and clears it on close; between the two it stays, and the open's statements
+// and the close are calls like any other. Until the connect returns it is null, and libpq's
+// connect_timeout is what holds.
 bool ConnectionWatchdog::ShutDownSocket() const
 {
     // The driver's PGconn*, which Qt names by libpq's struct.

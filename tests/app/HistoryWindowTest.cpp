@@ -28,7 +28,6 @@
 #include "history/RunHistory.h"
 #include "platform/TextCodec.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/history/PostgresServer.h"
 #include "tests/history/SilentProxy.h"
 #include "view/BenchView.h"
 #include "view/CompareView.h"
@@ -251,14 +250,11 @@ TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
 // then says why it shows nothing.
 TEST_F(HistoryWindowTest, ASilentServerLeavesTheWindowResponsiveAndSaysSo)
 {
-    PostgresServer& server = SharedPostgres();
-    if (!server.Error().empty())
-        GTEST_SKIP() << server.Error();
-    const QString strUri = server.CreateDatabase("silent_window");
-    ASSERT_FALSE(strUri.isEmpty()) << server.Error();
-    SilentProxy proxy(strUri);
-    ASSERT_EQ(proxy.Error(), "");
-    setenv("QUORVEX_RESULTS_DB", proxy.Uri("statement_timeout=500").toUtf8().constData(), 1);
+    std::string strWhyNot;
+    const std::unique_ptr<SilentProxy> pProxy = SilentProxy::ForNewDatabase("silent_window", strWhyNot);
+    if (!pProxy)
+        GTEST_SKIP() << strWhyNot;
+    setenv("QUORVEX_RESULTS_DB", pProxy->Uri("statement_timeout=500").toUtf8().constData(), 1);
 
     QElapsedTimer timer;
     timer.start();
@@ -275,7 +271,7 @@ TEST_F(HistoryWindowTest, ASilentServerLeavesTheWindowResponsiveAndSaysSo)
     EXPECT_EQ(strShownThen, "正在读取历史记录...");
     EXPECT_GE(timer.elapsed(), 1500);
     EXPECT_LT(timer.elapsed(), 3000);
-    EXPECT_EQ(proxy.Silenced(), 1);
+    EXPECT_EQ(pProxy->Silenced(), 1);
     EXPECT_EQ(pWindow->Model()->rowCount(), 0);
     EXPECT_NE(pWindow->Status()->text().indexOf("服务器在 1.5 秒内没有应答."), -1) << pWindow->Status()->text().toStdString();
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/BatchWorkspace.h"
-#include "tests/history/PostgresServer.h"
 #include "tests/history/SilentProxy.h"
 
 namespace {
@@ -10,26 +9,23 @@ namespace {
 // rates all the same, the run waits in the queue, and the program ends a bound after the run.
 TEST(HistoryBounds, AScriptAgainstASilentServerSavesTheDocumentAndQueuesTheRun)
 {
-    PostgresServer& server = SharedPostgres();
-    if (!server.Error().empty())
-        GTEST_SKIP() << server.Error();
-    const QString strUri = server.CreateDatabase("silent_script");
-    ASSERT_FALSE(strUri.isEmpty()) << server.Error();
-    SilentProxy proxy(strUri);
-    ASSERT_EQ(proxy.Error(), "");
+    std::string strWhyNot;
+    const std::unique_ptr<SilentProxy> pProxy = SilentProxy::ForNewDatabase("silent_script", strWhyNot);
+    if (!pProxy)
+        GTEST_SKIP() << strWhyNot;
 
     BatchWorkspace ws;
     ws.WriteDocument("one.bmk", BatchWorkspace::ShortRecord());
     ws.WriteFile("run.txt", "one.bmk\r\n");
-    ws.SetEnvironment("QUORVEX_RESULTS_DB", proxy.Uri("statement_timeout=500"));
+    ws.SetEnvironment("QUORVEX_RESULTS_DB", pProxy->Uri("statement_timeout=500"));
     ws.Start({ws.ScriptArgument("run.txt")});
     ws.Wait();
-    proxy.Close();
+    pProxy->Close();
     ASSERT_FALSE(ws.TimedOut()) << ws.Errors().toStdString();
     EXPECT_EQ(ws.ExitCode(), 0) << ws.Errors().toStdString();
     // About 8 s of run, then 1.5 s of waiting for the server.
     EXPECT_LT(ws.RunMillis(), 30000);
-    EXPECT_EQ(proxy.Silenced(), 1);
+    EXPECT_EQ(pProxy->Silenced(), 1);
 
     const BenchRecord record = ws.ReadRecord("one.bmk", true);
     EXPECT_EQ(record.m_wRateCount, 2);

@@ -1,5 +1,7 @@
 #include "tests/history/SilentProxy.h"
 
+#include "tests/history/PostgresServer.h"
+
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
@@ -106,6 +108,15 @@ SilentProxy::SilentProxy(const QString& strServerUri) : m_strServerUri(strServer
         return;
     }
     m_thread = std::thread([this] { Run(); });
+}
+
+std::unique_ptr<SilentProxy> SilentProxy::ForNewDatabase(const QString& strName, std::string& strWhyNot)
+{
+    PostgresServer& server = SharedPostgres();
+    const QString strUri = server.Error().empty() ? server.CreateDatabase(strName) : QString();
+    auto pProxy = strUri.isEmpty() ? nullptr : std::make_unique<SilentProxy>(strUri);
+    strWhyNot = pProxy ? pProxy->Error() : server.Error();
+    return strWhyNot.empty() ? std::move(pProxy) : nullptr;
 }
 
 SilentProxy::~SilentProxy()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,6 +19,10 @@ public:
     ~SilentProxy();
     SilentProxy(const SilentProxy&) = delete;
     SilentProxy& operator=(const SilentProxy&) = delete;
+
+    // A new database strName on the tests' server, behind a proxy; null, with why not, when
+    // there is no server or no proxy here (the test is then skipped).
+    static std::unique_ptr<SilentProxy> ForNewDatabase(const QString& strName, std::string& strWhyNot);
 
     // Empty when the proxy listens; else why not.
     const std::string& Error() const { return m_strError; }
