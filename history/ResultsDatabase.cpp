@@ -14,6 +14,7 @@ namespace {
 // Any constant serves, as long as every Quorvex uses the same one.
 constexpr qint64 MIGRATION_LOCK = 0x51564858;   // "QVHX"
 constexpr int BUSY_TIMEOUT_MS = 3000;
+constexpr qsizetype DELETE_BATCH = 500;
 
 struct Migration {
     const char* pszSql;   // statements separated by ';', with {id} and {bytes} per database
@@ -211,15 +212,26 @@ bool ResultsDatabase::Insert(const RunEntry& entry)
 
 bool ResultsDatabase::Delete(const QList<qint64>& aIds)
 {
-    if (aIds.isEmpty())
-        return true;
-    // One statement: one bound, and all or nothing without a transaction.
+    // All or nothing, a few hundred runs to a statement (a database binds only so many values),
+    // each statement with its bound.
+    QSqlDatabase db = Connection();
+    if (const ConnectionWatchdog::Call call = Bound(); !db.transaction())
+        return Fail("cannot delete runs", db.lastError().text());
+    for (qsizetype nFirst = 0; nFirst < aIds.size(); nFirst += DELETE_BATCH) {
+        const ConnectionWatchdog::Call call = Bound();
+        const QList<qint64> aBatch = aIds.mid(nFirst, DELETE_BATCH);
+        QSqlQuery query(db);
+        query.prepare("DELETE FROM runs WHERE id IN (" + QStringList(aBatch.size(), "?").join(", ") + ")");
+        for (const qint64 nId : aBatch)
+            query.addBindValue(nId);
+        if (!query.exec()) {
+            Fail("cannot delete runs", query.lastError().text());
+            db.rollback();
+            return false;
+        }
+    }
     const ConnectionWatchdog::Call call = Bound();
-    QSqlQuery query(Connection());
-    query.prepare("DELETE FROM runs WHERE id IN (" + QStringList(aIds.size(), "?").join(", ") + ")");
-    for (const qint64 nId : aIds)
-        query.addBindValue(nId);
-    return query.exec() || Fail("cannot delete runs", query.lastError().text());
+    return db.commit() || Fail("cannot delete runs", db.lastError().text());
 }
 
 QVariant ResultsDatabase::Column(qint64 nId, const char* pszColumn)

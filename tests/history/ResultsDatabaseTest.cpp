@@ -214,6 +214,27 @@ TEST_P(ResultsDatabaseTest, RefusedRunsWaitInTheQueueAndLandLater)
     }
 }
 
+// More runs than one statement binds go, all of them, in one deletion.
+TEST_P(ResultsDatabaseTest, DeletesMoreRunsThanOneStatementTakes)
+{
+    ResultsDatabase database(Settings(), "many");
+    ASSERT_TRUE(database.Open()) << database.LastError().toStdString();
+    QList<qint64> aIds;
+    {
+        QSqlQuery query(database.Connection());
+        ASSERT_TRUE(query.exec("BEGIN"));
+        for (int i = 0; i < 1201; ++i)
+            ASSERT_TRUE(database.Insert(MakeEntry(i))) << database.LastError().toStdString();
+        ASSERT_TRUE(query.exec("COMMIT"));
+        ASSERT_TRUE(query.exec("SELECT id FROM runs"));
+        while (query.next())
+            aIds << query.value(0).toLongLong();
+    }
+    ASSERT_EQ(aIds.size(), 1201);
+    ASSERT_TRUE(database.Delete(aIds.mid(1))) << database.LastError().toStdString();
+    EXPECT_EQ(CountRuns(database), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ResultsDatabaseTest,
                          ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
                          [](const auto& info) { return KindName(info.param); });
