@@ -303,7 +303,9 @@ CHistoryWindow* CMainFrame::ShowHistory()
         m_pHistoryWindow = new CHistoryWindow(this);
         connect(m_pHistoryWindow, &CHistoryWindow::OpenRun, this,
                 [this](const QByteArray& document, const QString& strTitle) {
-                    m_pDocuments->OpenRunDocument(document, strTitle);
+                    // Read while a run was started: the run keeps its document.
+                    if (!m_pView->m_pStopDlg)
+                        m_pDocuments->OpenRunDocument(document, strTitle);
                 });
         connect(m_pHistoryWindow, &CHistoryWindow::CompareRuns, this, &CMainFrame::CompareRuns);
     } else {

@@ -211,6 +211,7 @@ private:
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes
     RunEnd m_runEnd = RunEnd::IoFailed;        // how the last batch run ended; nothing ran counts as failed
     std::optional<RunEntry> m_unsavedRun;      // a batch run's entry, recorded after the save
+    std::optional<RunHistory::Result> m_untoldRecord;   // arrived during a run, told after it
     std::unique_ptr<RunRecorder> m_pRecorder;
 
     // Export (BenchViewExport.cpp).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <utility>
 
 #include "engine/BenchRun.h"
 #include "engine/Globals.h"
@@ -159,6 +160,8 @@ void CBenchView::OnStart()
     }
     m_pTestFile->Close();
     m_pPump->RestoreCursor();
+    if (std::optional<RunHistory::Result> untold = std::exchange(m_untoldRecord, std::nullopt))
+        OnRunRecorded(*untold);
     if (bOpened)
         RecordRun();
 }
@@ -185,6 +188,11 @@ void CBenchView::OnRunRecorded(const RunHistory::Result& result)
     static bool s_bTold = false;
     if (result.outcome == RunHistory::Outcome::Recorded || s_bTold)
         return;
+    // A box in the middle of a run would hold its timed phases: it waits for the run's end.
+    if (m_pStopDlg) {
+        m_untoldRecord = result;
+        return;
+    }
     s_bTold = true;
     const std::string strText =
         FillIn(result.outcome == RunHistory::Outcome::Queued
