@@ -28,12 +28,6 @@ void DatabaseWorker::Wait()
     m_changed.wait(lock, [this] { return m_work.empty() && !m_bRunning; });
 }
 
-bool DatabaseWorker::Idle() const
-{
-    const std::lock_guard lock(m_mutex);
-    return m_work.empty() && !m_bRunning;
-}
-
 void DatabaseWorker::Run()
 {
     std::unique_lock lock(m_mutex);

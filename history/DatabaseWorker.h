@@ -19,13 +19,11 @@ public:
     void Post(std::function<void()> work);
     // Returns once everything posted so far has run.
     void Wait();
-    // Nothing posted is waiting or running.
-    bool Idle() const;
 
 private:
     void Run();
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<std::function<void()>> m_work;
     bool m_bRunning = false;
