@@ -303,7 +303,9 @@ CHistoryWindow* CMainFrame::ShowHistory()
         m_pHistoryWindow = new CHistoryWindow(this);
         connect(m_pHistoryWindow, &CHistoryWindow::OpenRun, this,
                 [this](const QByteArray& document, const QString& strTitle) {
-                    m_pDocuments->OpenRunDocument(document, strTitle);
+                    // Read while a run was started: the run keeps its document.
+                    if (!m_pView->m_pStopDlg)
+                        m_pDocuments->OpenRunDocument(document, strTitle);
                 });
         connect(m_pHistoryWindow, &CHistoryWindow::CompareRuns, this, &CMainFrame::CompareRuns);
     } else {
@@ -386,10 +388,13 @@ void CMainFrame::OnHelp(const QString& strTopic)
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent)
 {
-    if (m_pDocuments->SaveModified())
-        pEvent->accept();
-    else
+    if (!m_pDocuments->SaveModified()) {
         pEvent->ignore();
+        return;
+    }
+    // A run still being recorded is kept, or queued, before the window goes.
+    m_pView->FinishRecords();
+    pEvent->accept();
 }
 
 bool CMainFrame::event(QEvent* pEvent)

@@ -114,6 +114,8 @@ QVariant HistoryModel::data(const QModelIndex& index, int nRole) const
 QVariant HistoryModel::headerData(int nSection, Qt::Orientation orientation, int nRole) const
 {
     if (orientation == Qt::Horizontal && nRole == Qt::DisplayRole && nSection >= 0 && nSection < ColumnCount)
-        return QCoreApplication::translate("HistoryModel", HEADERS[nSection]);
+        return HeaderText(nSection);
     return QSqlQueryModel::headerData(nSection, orientation, nRole);
 }
+
+QString HistoryModel::HeaderText(int nColumn) { return QCoreApplication::translate("HistoryModel", HEADERS[nColumn]); }

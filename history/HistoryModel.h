@@ -21,6 +21,8 @@ public:
 
     QVariant data(const QModelIndex& index, int nRole = Qt::DisplayRole) const override;
     QVariant headerData(int nSection, Qt::Orientation orientation, int nRole = Qt::DisplayRole) const override;
+    // A column's heading, translated.
+    static QString HeaderText(int nColumn);
 
 private:
     QSqlDatabase m_db;

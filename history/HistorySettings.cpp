@@ -2,11 +2,13 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QList>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 #include <climits>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +29,39 @@ bool AppendOption(QString& strOptions, const QString& strKey, const QString& str
         strOptions += ';';
     strOptions += strKey + '=' + strValue;
     return true;
+}
+
+// How long the program waits for the server, with the defaults a URI that does not say gets.
+// A time-out that must be above 0 would otherwise wait for ever; the server-side ones are set
+// after connecting, the rest go to libpq.
+struct TimeOut {
+    const char* pszKey;
+    const char* pszDefault;
+    bool bAboveZero;
+    int HistorySettings::*pServerSide;
+};
+constexpr TimeOut TIME_OUTS[] = {
+    {"connect_timeout", "5", true, nullptr},          // seconds
+    {"keepalives_idle", "10", false, nullptr},        // seconds idle before the first probe
+    {"keepalives_interval", "5", false, nullptr},
+    {"keepalives_count", "3", false, nullptr},
+    {"tcp_user_timeout", "10000", false, nullptr},    // milliseconds of unacknowledged data
+    {"statement_timeout", "10000", true, &HistorySettings::nStatementTimeoutMs},
+    {"idle_in_transaction_session_timeout", "10000", true, &HistorySettings::nIdleInTransactionTimeoutMs},
+};
+
+// Takes one time-out into the settings; false when its value is not usable.
+bool TakeTimeOut(HistorySettings& settings, const TimeOut& timeOut, const QString& strValue)
+{
+    bool bNumber = false;
+    const int nValue = strValue.toInt(&bNumber);
+    if (timeOut.bAboveZero && (!bNumber || nValue <= 0))
+        return false;
+    if (timeOut.pServerSide) {
+        settings.*timeOut.pServerSide = nValue;
+        return true;
+    }
+    return AppendOption(settings.strOptions, timeOut.pszKey, strValue);
 }
 
 }
@@ -68,7 +103,7 @@ HistorySettings HistorySettings::ParseUri(const QString& strUri, QString& strErr
     settings.strDatabase = url.path(QUrl::FullyDecoded).mid(1);
     settings.strUser = url.userName(QUrl::FullyDecoded);
     settings.strPassword = url.password(QUrl::FullyDecoded);
-    bool bTimeout = false;
+    QList<const TimeOut*> aGiven;
     for (const auto& [strKey, strValue] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
         if (strKey == "host") {
             settings.strHost = strValue;
@@ -80,19 +115,33 @@ HistorySettings HistorySettings::ParseUri(const QString& strUri, QString& strErr
             settings.strDatabase = strValue;
         } else if (strKey == "password") {
             settings.strPassword = strValue;
-        } else if (!AppendOption(settings.strOptions, strKey, strValue)) {
-            strError = "QUORVEX_RESULTS_DB: option " + strKey + " is not usable";
-            return settings;
         } else {
-            bTimeout = bTimeout || strKey == "connect_timeout";
+            const auto* pTimeOut = std::find_if(std::begin(TIME_OUTS), std::end(TIME_OUTS),
+                                                [&](const TimeOut& t) { return strKey == t.pszKey; });
+            const bool bTimeOut = pTimeOut != std::end(TIME_OUTS);
+            if (bTimeOut ? !TakeTimeOut(settings, *pTimeOut, strValue)
+                         : !AppendOption(settings.strOptions, strKey, strValue)) {
+                strError = "QUORVEX_RESULTS_DB: option " + strKey +
+                           (bTimeOut && pTimeOut->bAboveZero ? " must be a whole number above 0" : " is not usable");
+                return settings;
+            }
+            if (bTimeOut)
+                aGiven << pTimeOut;
         }
     }
     // A server that does not answer must not hold the program for long.
-    if (!bTimeout)
-        AppendOption(settings.strOptions, "connect_timeout", "5");
+    for (const TimeOut& timeOut : TIME_OUTS) {
+        if (!aGiven.contains(&timeOut))
+            TakeTimeOut(settings, timeOut, timeOut.pszDefault);
+    }
     if (settings.strDatabase.isEmpty())
         strError = "QUORVEX_RESULTS_DB names no database";
     return settings;
+}
+
+std::chrono::milliseconds HistorySettings::CallBound() const
+{
+    return std::chrono::milliseconds(nStatementTimeoutMs) + std::chrono::seconds(1);
 }
 
 QString HistorySettings::Describe() const

@@ -15,12 +15,14 @@
 #include <unistd.h>
 
 #include "history/RunEntry.h"
+#include "platform/Translate.h"
 
 namespace {
 
 // Any constant serves, as long as every Quorvex uses the same one.
 constexpr qint64 MIGRATION_LOCK = 0x51564858;   // "QVHX"
 constexpr int BUSY_TIMEOUT_MS = 3000;
+constexpr qsizetype DELETE_BATCH = 500;
 
 struct Migration {
     const char* pszSql;   // statements separated by ';', with {id} and {bytes} per database
@@ -38,6 +40,13 @@ const Migration g_aMigrations[] = {
      "CREATE INDEX runs_recorded_at ON runs (recorded_at)"},
 };
 static_assert(std::size(g_aMigrations) == ResultsDatabase::LATEST_VERSION);
+
+// The reason of a call that the watchdog cut, as its wait in seconds.
+QString NoAnswer(std::chrono::milliseconds waited)
+{
+    const std::string strSeconds = QString::number(double(waited.count()) / 1000, 'g', 4).toStdString();
+    return QString::fromStdString(FillIn(Translate("Messages", "服务器在 %1 秒内没有应答."), {strSeconds}));
+}
 
 QString ForDriver(QString strSql, bool bPostgres)
 {
@@ -111,16 +120,26 @@ ResultsDatabase::~ResultsDatabase()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_strConnection, false);
-        if (db.isValid())
+        if (db.isValid()) {
+            const ConnectionWatchdog::Call call = Bound();
             db.close();
+        }
     }
+    m_pWatchdog.reset();   // before its driver goes
     if (QSqlDatabase::contains(m_strConnection))
         QSqlDatabase::removeDatabase(m_strConnection);
 }
 
+ConnectionWatchdog::Call ResultsDatabase::Bound()
+{
+    return m_pWatchdog ? m_pWatchdog->Arm(m_settings.CallBound()) : ConnectionWatchdog::Call();
+}
+
 bool ResultsDatabase::Fail(const QString& strWhat, const QString& strReason)
 {
-    m_strError = strWhat + " (" + m_settings.Describe() + "): " + strReason;
+    // A cut connection's own error ("server closed the connection") would hide why it was cut.
+    const std::chrono::milliseconds waited = m_pWatchdog ? m_pWatchdog->Waited() : std::chrono::milliseconds(0);
+    m_strError = strWhat + " (" + m_settings.Describe() + "): " + (waited.count() > 0 ? NoAnswer(waited) : strReason);
     return false;
 }
 
@@ -168,6 +187,7 @@ bool ResultsDatabase::CreateSqliteFile()
 bool ResultsDatabase::Connect()
 {
     const bool bPostgres = Postgres();
+    m_pWatchdog.reset();
     QSqlDatabase db = QSqlDatabase::addDatabase(bPostgres ? "QPSQL" : "QSQLITE", m_strConnection);
     if (!db.isValid())
         return Fail("no Qt SQL driver for the results database", db.lastError().text());
@@ -179,24 +199,34 @@ bool ResultsDatabase::Connect()
         db.setUserName(m_settings.strUser);
         db.setPassword(m_settings.strPassword);
         db.setConnectOptions(m_settings.strOptions);
+        m_pWatchdog = std::make_unique<ConnectionWatchdog>(db.driver());
     } else {
         if (!CreateSqliteFile())
             return false;
         db.setDatabaseName(m_settings.strSqlitePath);
         db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(BUSY_TIMEOUT_MS));
     }
-    if (!db.open())
+    // The driver's open runs statements of its own once libpq has connected; should one of them
+    // be cut, the open still succeeds, with a connection that is gone.
+    if (const ConnectionWatchdog::Call call = Bound(); !db.open() || !db.isOpen())
         return Fail("cannot open the results database", db.lastError());
     if (!bPostgres)
         RegisterUnicodeLower(db);
     // PostgreSQL: a table another program holds locked fails the statement instead of waiting,
+    // a statement or a transaction left open by a program that went away ends on the server,
     // and the migration's "already there" notices stay off standard error.
-    const QStringList aSettings = bPostgres ? QStringList{"SET lock_timeout = " + QString::number(BUSY_TIMEOUT_MS),
-                                                          "SET client_min_messages = warning"}
-                                            : QStringList{};
-    for (const QString& strSetting : aSettings)
+    const QStringList aSettings =
+        bPostgres ? QStringList{"SET lock_timeout = " + QString::number(BUSY_TIMEOUT_MS),
+                                "SET statement_timeout = " + QString::number(m_settings.nStatementTimeoutMs),
+                                "SET idle_in_transaction_session_timeout = " +
+                                    QString::number(m_settings.nIdleInTransactionTimeoutMs),
+                                "SET client_min_messages = warning"}
+                  : QStringList{};
+    for (const QString& strSetting : aSettings) {
+        const ConnectionWatchdog::Call call = Bound();
         QSqlQuery(db).exec(strSetting);
-    return true;
+    }
+    return !m_pWatchdog || m_pWatchdog->Waited().count() == 0 || Fail("cannot open the results database", QString());
 }
 
 bool ResultsDatabase::Open(int nVersion)
@@ -230,6 +260,7 @@ std::optional<qint64> ResultsDatabase::Unknown(const QString& strCause)
 
 std::optional<qint64> ResultsDatabase::Version()
 {
+    const ConnectionWatchdog::Call call = Bound();
     QSqlQuery query(Connection());
     // PostgreSQL: in the schema where the migration makes them, read with this statement's
     // snapshot (to_regclass could answer from a cache older than another program's migration).
@@ -277,12 +308,15 @@ bool ResultsDatabase::MigrateOnce(int nVersion, bool& bDone)
     QSqlDatabase db = Connection();
     const bool bPostgres = Postgres();
     QSqlQuery query(db);
+    // Each statement with its own bound; Version() has its own.
     const auto run = [&](const QString& strSql) {
+        const ConnectionWatchdog::Call call = Bound();
         return query.exec(strSql) || Fail("cannot update the results database's schema", query.lastError());
     };
     if (!run(bPostgres ? "BEGIN" : "BEGIN IMMEDIATE"))
         return false;
     const auto rollBack = [&] {
+        const ConnectionWatchdog::Call call = Bound();
         QSqlQuery(db).exec("ROLLBACK");
         return false;
     };
@@ -302,10 +336,15 @@ bool ResultsDatabase::MigrateOnce(int nVersion, bool& bDone)
         if (!run(strStatement))
             return rollBack();
     }
-    const bool bPrepared =
-        query.prepare(nCurrent > 0 ? "UPDATE schema_version SET version = ?" : "INSERT INTO schema_version (version) VALUES (?)");
-    query.addBindValue(nCurrent + 1);
-    if (!bPrepared || !query.exec()) {
+    const auto update = [&] {
+        const ConnectionWatchdog::Call call = Bound();
+        if (!query.prepare(nCurrent > 0 ? "UPDATE schema_version SET version = ?"
+                                        : "INSERT INTO schema_version (version) VALUES (?)"))
+            return false;
+        query.addBindValue(nCurrent + 1);
+        return query.exec();
+    };
+    if (!update()) {
         Fail("cannot update the results database's schema", query.lastError());
         return rollBack();
     }
@@ -318,22 +357,32 @@ QList<ResultsDatabase::Stored> ResultsDatabase::Insert(const QList<RunEntry>& aE
     QList<Stored> aStored(aEntries.size());
     QSqlDatabase db = Connection();
     QSqlQuery control(db);
+    // Each statement with its own bound, however many runs there are.
+    const auto run = [this](QSqlQuery& q, const QString& strSql) {
+        const ConnectionWatchdog::Call call = Bound();
+        return strSql.isEmpty() ? q.exec() : q.exec(strSql);
+    };
     const auto abandon = [&](const QSqlError& error) {
         Fail("cannot record the run", error);
-        QSqlQuery(db).exec("ROLLBACK");
+        QSqlQuery rollBack(db);
+        run(rollBack, "ROLLBACK");
         std::fill(aStored.begin(), aStored.end(), Stored{});
         return aStored;
     };
     // SQLite: the write lock up front, so that a database another program holds is found at once.
-    if (!control.exec(Postgres() ? "BEGIN" : "BEGIN IMMEDIATE")) {
+    if (!run(control, Postgres() ? "BEGIN" : "BEGIN IMMEDIATE")) {
         Fail("cannot record the run", control.lastError());
         return aStored;
     }
     // PostgreSQL prepares on the server, where a table another program holds locked is waited for.
     QSqlQuery query(db);
-    if (!query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, xfer_to, "
-                       "total_length, description, document_path, best_write, best_read, document, result_json) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"))
+    const auto prepare = [&] {
+        const ConnectionWatchdog::Call call = Bound();
+        return query.prepare("INSERT INTO runs (uid, recorded_at, host, drive_root, device, file_system, xfer_from, "
+                             "xfer_to, total_length, description, document_path, best_write, best_read, document, "
+                             "result_json) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING");
+    };
+    if (!prepare())
         return abandon(query.lastError());
     const bool bPostgres = Postgres();
     for (qsizetype i = 0; i < aEntries.size(); ++i) {
@@ -347,16 +396,16 @@ QList<ResultsDatabase::Stored> ResultsDatabase::Insert(const QList<RunEntry>& aE
               entry.strJson.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : Text(entry.strJson, bPostgres)})
             query.addBindValue(value);
         // Each run under a savepoint of its own: one the database refuses leaves the others in.
-        if (!control.exec("SAVEPOINT run"))
+        if (!run(control, "SAVEPOINT run"))
             return abandon(control.lastError());
-        if (query.exec()) {
-            if (!control.exec("RELEASE run"))
+        if (run(query, {})) {
+            if (!run(control, "RELEASE run"))
                 return abandon(control.lastError());
             aStored[i].verdict = Verdict::Written;
             continue;
         }
         const QSqlError error = query.lastError();
-        if (!control.exec("ROLLBACK TO run") || !control.exec("RELEASE run"))
+        if (!run(control, "ROLLBACK TO run") || !run(control, "RELEASE run"))
             return abandon(error);
         if (!RefusedForContent(error)) {
             Fail("cannot record the run", error);
@@ -364,31 +413,38 @@ QList<ResultsDatabase::Stored> ResultsDatabase::Insert(const QList<RunEntry>& aE
         }
         aStored[i] = {Verdict::Refused, Reason(error)};
     }
-    if (!control.exec("COMMIT"))
+    if (!run(control, "COMMIT"))
         return abandon(control.lastError());
     return aStored;
 }
 
 bool ResultsDatabase::Delete(const QList<qint64>& aIds)
 {
+    // All or nothing, a few hundred runs to a statement (a database binds only so many values),
+    // each statement with its bound.
     QSqlDatabase db = Connection();
-    if (!db.transaction())
+    if (const ConnectionWatchdog::Call call = Bound(); !db.transaction())
         return Fail("cannot delete runs", db.lastError());
-    QSqlQuery query(db);
-    query.prepare("DELETE FROM runs WHERE id = ?");
-    for (const qint64 nId : aIds) {
-        query.addBindValue(nId);
+    for (qsizetype nFirst = 0; nFirst < aIds.size(); nFirst += DELETE_BATCH) {
+        const ConnectionWatchdog::Call call = Bound();
+        const QList<qint64> aBatch = aIds.mid(nFirst, DELETE_BATCH);
+        QSqlQuery query(db);
+        query.prepare("DELETE FROM runs WHERE id IN (" + QStringList(aBatch.size(), "?").join(", ") + ")");
+        for (const qint64 nId : aBatch)
+            query.addBindValue(nId);
         if (!query.exec()) {
             Fail("cannot delete runs", query.lastError());
             db.rollback();
             return false;
         }
     }
+    const ConnectionWatchdog::Call call = Bound();
     return db.commit() || Fail("cannot delete runs", db.lastError());
 }
 
 QVariant ResultsDatabase::Column(qint64 nId, const char* pszColumn)
 {
+    const ConnectionWatchdog::Call call = Bound();
     QSqlQuery query(Connection());
     query.prepare(QStringLiteral("SELECT %1 FROM runs WHERE id = ?").arg(QLatin1StringView(pszColumn)));
     query.addBindValue(nId);

@@ -4,15 +4,19 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
+#include "history/ConnectionWatchdog.h"
 #include "history/HistorySettings.h"
 
 class QSqlError;
 struct RunEntry;
 
 // One connection to the results database, SQLite or PostgreSQL, with the schema brought up to
-// date on Open. Every statement binds its values; the SQL texts are the program's own.
+// date on Open. Every statement binds its values; the SQL texts are the program's own. On
+// PostgreSQL every call has a bound: one the server does not answer in time cuts the
+// connection and fails with "the server did not answer".
 class ResultsDatabase {
 public:
     static constexpr int LATEST_VERSION = 2;
@@ -52,6 +56,12 @@ public:
     QString Json(qint64 nId);
 
     QSqlDatabase Connection() const { return QSqlDatabase::database(m_strConnection, false); }
+    // While the result lives, the calls on Connection() have the settings' bound (PostgreSQL;
+    // SQLite waits on its files only).
+    [[nodiscard]] ConnectionWatchdog::Call Bound();
+    // strWhat failed for strReason: kept as LastError, with the server's silence as the reason
+    // once a call was cut.
+    bool Fail(const QString& strWhat, const QString& strReason);
     const HistorySettings& Settings() const { return m_settings; }
     // What failed last, with the database's own reason.
     const QString& LastError() const { return m_strError; }
@@ -67,10 +77,10 @@ private:
     // The database's reason, or the file at fault where SQLite names the wrong one.
     QString Reason(const QSqlError& error) const;
     bool RefusedForContent(const QSqlError& error) const;
-    bool Fail(const QString& strWhat, const QString& strReason);
     bool Fail(const QString& strWhat, const QSqlError& error);
 
     HistorySettings m_settings;
     QString m_strConnection;
     QString m_strError;
+    std::unique_ptr<ConnectionWatchdog> m_pWatchdog;   // PostgreSQL only
 };

@@ -31,6 +31,7 @@
 #include "engine/Globals.h"
 #include "engine/TestFile.h"
 #include "errors/FormBuilder.h"
+#include "history/RunRecorder.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
@@ -230,7 +231,8 @@ void SetCurSel(QComboBox* pCombo, int nIndex)
 
 CBenchView::CBenchView(CBenchDoc* pDocument, QWidget* pParent)
     : QWidget(pParent), m_pDocument(pDocument), m_pRun(std::make_unique<CBenchRun>()),
-      m_pPump(std::make_unique<QtEventPump>()), m_pTestFile(std::make_unique<CTestFile>())
+      m_pPump(std::make_unique<QtEventPump>()), m_pTestFile(std::make_unique<CTestFile>()),
+      m_pRecorder(std::make_unique<RunRecorder>([this](const RunHistory::Result& result) { OnRunRecorded(result); }))
 {
     setFont(FormBuilder::DialogFont());
     CreateControls();

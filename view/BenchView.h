@@ -7,11 +7,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "document/BenchDoc.h"
 #include "engine/BenchRun.h"
+#include "history/RunEntry.h"
+#include "history/RunHistory.h"
 
 class QPainter;
 class QPicture;
@@ -24,6 +27,7 @@ class Clock;
 class QtEventPump;
 class RunProgressSink;
 class MessageService;
+class RunRecorder;
 struct RunProgressState;
 
 // Chart geometry in window coordinates of the view; arithmetic on it wraps modulo 2^16.
@@ -119,6 +123,9 @@ public:
     // After the save that a batch run asked for: logs how the item ended, and gives up unsaved
     // results, since nobody is there to be asked about them. True when the item counts as run.
     bool OnBatchSaved(bool bSaved);
+    // Waits for the runs still being recorded (each database call is bounded) and tells what
+    // became of them: before the window goes, so that none is lost.
+    void FinishRecords();
     // The program's command-line text (UTF-8), which names a batch run's log.
     void SetCommandLine(const std::string& strCommandLine) { m_strCommandLine = strCommandLine; }
     // Where a batch run's log messages are shown as well (not owned; null: nowhere), for when
@@ -208,8 +215,11 @@ private:
     void WriteLogEntry(const std::string& strEntry);
     void AppendLogMessage(const char* pszMessage);   // the entry only, without the echo
     MessageService* m_pBatchEcho = nullptr;
-    // Keeps the finished run in the results history; a run that cannot be kept is told once.
+    // Keeps the finished run in the results history, off the window's thread; in a script only
+    // once its document is saved, so that a database that hangs or fails cannot cost it.
     void RecordRun();
+    // A run that could not be kept is told once per program.
+    void OnRunRecorded(const RunHistory::Result& result);
     std::string m_strCommandLine;
     void ShowProgress(const RunProgressState& state);
     std::vector<RunProgressSink*> m_aProgressSinks;
@@ -217,6 +227,9 @@ private:
     std::unique_ptr<QtEventPump> m_pPump;      // keeps the window alive during a run
     std::unique_ptr<CTestFile> m_pTestFile;    // the channel; closed before the pump goes
     RunEnd m_runEnd = RunEnd::IoFailed;        // how the last batch run ended; nothing ran counts as failed
+    std::optional<RunEntry> m_unsavedRun;      // a batch run's entry, recorded after the save
+    std::optional<RunHistory::Result> m_untoldRecord;   // arrived during a run, told after it
+    std::unique_ptr<RunRecorder> m_pRecorder;
 
     // Export (BenchViewExport.cpp).
     QRect ResultsRect() const;

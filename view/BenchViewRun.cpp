@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <utility>
 
 #include "engine/BenchRun.h"
 #include "engine/Globals.h"
@@ -13,6 +14,7 @@
 #include "errors/LogFile.h"
 #include "history/RunEntry.h"
 #include "history/RunHistory.h"
+#include "history/RunRecorder.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
 #include "platform/OsVersion.h"
@@ -160,6 +162,8 @@ void CBenchView::OnStart()
     }
     m_pTestFile->Close();
     m_pPump->RestoreCursor();
+    if (std::optional<RunHistory::Result> untold = std::exchange(m_untoldRecord, std::nullopt))
+        OnRunRecorded(*untold);
     // A run that measured nothing left the document's old results, which are no new run.
     if (bOpened && m_pRun->Measured())
         RecordRun();
@@ -171,13 +175,27 @@ void CBenchView::RecordRun()
     if (doc.m_wRateCount == 0)
         return;
     const DriveEntry* pDrive = DriveTable::Current().Find(doc.m_chDrive);
-    const RunEntry entry = RunEntry::FromDocument(doc, pDrive ? QString::fromStdString(pDrive->strRoot) : QString());
-    const RunHistory::Result result = RunHistory::FromEnvironment().Record(entry);
+    RunEntry entry = RunEntry::FromDocument(doc, pDrive ? QString::fromStdString(pDrive->strRoot) : QString());
+    if (g_bBatchMode)
+        m_unsavedRun = std::move(entry);
+    else
+        m_pRecorder->Record(RunHistory::FromEnvironment(), std::move(entry));
+}
+
+void CBenchView::FinishRecords() { m_pRecorder->Finish(); }
+
+void CBenchView::OnRunRecorded(const RunHistory::Result& result)
+{
     // Told once per program (a script's documents share one): later runs join the queue
     // without a word.
     static bool s_bTold = false;
     if (result.outcome == RunHistory::Outcome::Recorded || s_bTold)
         return;
+    // A box in the middle of a run would hold its timed phases: it waits for the run's end.
+    if (m_pStopDlg) {
+        m_untoldRecord = result;
+        return;
+    }
     s_bTold = true;
     const std::string strText =
         FillIn(result.outcome == RunHistory::Outcome::Queued
@@ -220,6 +238,10 @@ void CBenchView::AppendLogMessage(const char* pszMessage)
 
 bool CBenchView::OnBatchSaved(bool bSaved)
 {
+    if (m_unsavedRun) {
+        m_pRecorder->Record(RunHistory::FromEnvironment(), std::move(*m_unsavedRun));
+        m_unsavedRun.reset();
+    }
     // The outcome only goes to the log: the failed save has told why, and a finished item ends
     // its progress with a line of its own.
     if (!bSaved) {

@@ -4,32 +4,46 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSqlError>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "document/ResultExport.h"
-#include "history/RunEntry.h"
 #include "history/Comparison.h"
+#include "history/DatabaseWorker.h"
 #include "history/HistoryModel.h"
+#include "history/HistoryReader.h"
+#include "history/HistoryTable.h"
+#include "history/RunEntry.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/ExportFile.h"
 
-CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
+struct CHistoryWindow::ChosenRun {
+    qint64 nId;
+    QVariantList cells;
+    BenchRecord record;
+
+    QString Cell(int nColumn) const { return cells.value(nColumn).toString(); }
+};
+
+CHistoryWindow::CHistoryWindow(QWidget* pParent)
+    : QWidget(pParent, Qt::Window), m_pWorker(std::make_unique<DatabaseWorker>())
 {
     setWindowTitle(tr("历史记录"));
-    setAttribute(Qt::WA_DeleteOnClose);
     QString strError;
-    m_pDatabase = std::make_unique<ResultsDatabase>(HistorySettings::FromEnvironment(strError), "quorvex-history");
+    m_settings = HistorySettings::FromEnvironment(strError);
+    m_pReader = std::make_unique<HistoryReader>(m_settings, strError);
     m_pStatus = new QLabel(this);
-    if (strError.isEmpty() && !m_pDatabase->Open())
-        strError = m_pDatabase->LastError();
-    m_pModel = std::make_unique<HistoryModel>(m_pDatabase->Connection());
+    m_pStatus->setObjectName("status");
+    // A failure's reason comes last, after the database's name: a line of its own, wrapped.
+    m_pStatus->setWordWrap(true);
+    m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pRows = new HistoryTable(this);
 
     m_pFilter = new QLineEdit(this);
     m_pFilter->setObjectName("filter");
@@ -37,18 +51,14 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
     m_pFilter->setClearButtonEnabled(true);
     m_pTable = new QTableView(this);
     m_pTable->setObjectName("runs");
-    m_pTable->setModel(m_pModel.get());
+    m_pTable->setModel(m_pRows);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTable->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_pTable->setSortingEnabled(true);
-    m_pTable->sortByColumn(HistoryModel::RecordedAt, Qt::DescendingOrder);
     m_pTable->hideColumn(HistoryModel::Id);
     m_pTable->verticalHeader()->hide();
     m_pTable->horizontalHeader()->setStretchLastSection(true);
-    connect(m_pFilter, &QLineEdit::textChanged, this, [this](const QString& strText) {
-        m_pModel->SetFilterText(strText);
-        Refresh();
-    });
+    connect(m_pFilter, &QLineEdit::textChanged, this, &CHistoryWindow::Refresh);
     connect(m_pTable, &QTableView::doubleClicked, this, &CHistoryWindow::OnOpen);
 
     auto* pButtons = new QHBoxLayout;
@@ -67,32 +77,66 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent) : QWidget(pParent, Qt::Window)
     connect(pDelete, &QPushButton::clicked, this, [this] { OnDelete(true); });
     pButtons->addWidget(pDelete);
     pButtons->addStretch();
-    pButtons->addWidget(m_pStatus, 1);
 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addWidget(m_pFilter);
     pLayout->addWidget(m_pTable, 1);
     pLayout->addLayout(pButtons);
+    pLayout->addWidget(m_pStatus);
     resize(1000, 420);
-    if (!strError.isEmpty())
-        m_pStatus->setText(strError);
-    else
-        Refresh();
+    // The first read, newest first.
+    connect(m_pRows, &HistoryTable::SortChanged, this, &CHistoryWindow::Refresh);
+    m_pTable->sortByColumn(HistoryModel::RecordedAt, Qt::DescendingOrder);
 }
 
 CHistoryWindow::~CHistoryWindow()
 {
-    m_pTable->setModel(nullptr);
-    m_pModel.reset();   // its query goes before the connection
+    // The reader goes on its own thread, after the requests before it; then the thread ends.
+    m_pWorker->Post([pReader = std::shared_ptr<HistoryReader>(std::move(m_pReader))] {});
+    m_pWorker.reset();
+}
+
+template <class Result>
+void CHistoryWindow::Request(std::function<Result(HistoryReader&)> work, std::function<void(const Result&)> done)
+{
+    ++m_nPending;
+    m_pWorker->Post([this, pReader = m_pReader.get(), work = std::move(work), done = std::move(done)] {
+        // The window waits for this thread before it goes, so it is there for the answer.
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, result = work(*pReader)] {
+                --m_nPending;
+                done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CHistoryWindow::hideEvent(QHideEvent* pEvent)
+{
+    // Closed, not minimised: the server need not keep a connection for the window.
+    if (!pEvent->spontaneous())
+        m_pWorker->Post([pReader = m_pReader.get()] { pReader->Close(); });
+    QWidget::hideEvent(pEvent);
 }
 
 void CHistoryWindow::Refresh()
 {
-    if (!m_pModel->Refresh())
-        m_pStatus->setText(m_pModel->lastError().text());
-    else
-        m_pStatus->setText(tr("%1 次运行 · %2").arg(m_pModel->rowCount()).arg(m_pDatabase->Settings().Describe()));
-    m_pTable->resizeColumnsToContents();
+    const int nRead = ++m_nReads;
+    if (m_pRows->rowCount() == 0)
+        m_pStatus->setText(tr("正在读取历史记录..."));
+    // A later read on its way (the user types on) makes this one pointless.
+    Request<HistoryPage>(
+        [this, nRead, strFilter = m_pFilter->text(), nColumn = m_pRows->SortColumn(), order = m_pRows->SortOrder()](
+            HistoryReader& reader) { return nRead == m_nReads ? reader.Read(strFilter, nColumn, order) : HistoryPage(); },
+        [this, nRead](const HistoryPage& page) {
+            if (nRead != m_nReads)
+                return;
+            m_pRows->SetPage(page);
+            m_pStatus->setText(!page.strError.isEmpty() ? page.strError
+                                                        : tr("%1 次运行 · %2").arg(page.aRows.size()).arg(m_settings.Describe()));
+            m_pTable->resizeColumnsToContents();
+        });
 }
 
 QList<int> CHistoryWindow::SelectedRowNumbers() const
@@ -108,7 +152,7 @@ QList<qint64> CHistoryWindow::SelectedRuns() const
 {
     QList<qint64> aIds;
     for (const int nRow : SelectedRowNumbers())
-        aIds << m_pModel->RunId(nRow);
+        aIds << m_pRows->RunId(nRow);
     return aIds;
 }
 
@@ -116,43 +160,70 @@ void CHistoryWindow::SelectRows(const QList<int>& aRows)
 {
     m_pTable->clearSelection();
     for (const int nRow : aRows)
-        m_pTable->selectionModel()->select(m_pModel->index(nRow, HistoryModel::RecordedAt),
+        m_pTable->selectionModel()->select(m_pRows->index(nRow, HistoryModel::RecordedAt),
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-bool CHistoryWindow::ReadRun(int nRow, BenchRecord& record) const
+void CHistoryWindow::ReadSelection(std::function<void(const QList<ChosenRun>& aRuns)> done)
 {
-    // A run left out of a comparison or an export would pass unnoticed; the user hears of it.
-    const qint64 nId = m_pModel->RunId(nRow);
-    const QByteArray document = m_pDatabase->Document(nId);
-    if (document.isEmpty()) {
-        Messages().Show(m_pDatabase->LastError().toStdString(), MessageIcon::Stop);
-        return false;
+    QList<ChosenRun> aRuns;
+    for (const int nRow : SelectedRowNumbers()) {
+        QVariantList cells;
+        for (int nColumn = 0; nColumn < HistoryModel::ColumnCount; ++nColumn)
+            cells << m_pRows->data(m_pRows->index(nRow, nColumn));
+        aRuns.push_back({m_pRows->RunId(nRow), cells, {}});
     }
-    if (!RecordFromDocumentBytes(document, record)) {
-        Messages().Show(FillIn(Translate("Messages", "历史中运行 #%1 的文档无法读取."),
-                               {std::to_string(nId)}),
-                        MessageIcon::Exclamation);
-        return false;
-    }
-    return true;
+    QList<qint64> aIds;
+    for (const ChosenRun& run : aRuns)
+        aIds << run.nId;
+    using Documents = std::pair<QList<QByteArray>, QString>;
+    Request<Documents>(
+        [aIds](HistoryReader& reader) {
+            Documents documents;
+            documents.first = reader.Documents(aIds, documents.second);
+            return documents;
+        },
+        [aRuns, done = std::move(done)](const Documents& documents) mutable {
+            // A run left out of a comparison or an export would pass unnoticed; the user hears of it.
+            if (documents.first.isEmpty()) {
+                Messages().Show(documents.second.toStdString(), MessageIcon::Stop);
+                return;
+            }
+            for (qsizetype i = 0; i < aRuns.size(); ++i) {
+                if (!RecordFromDocumentBytes(documents.first[i], aRuns[i].record)) {
+                    Messages().Show(FillIn(Translate("Messages", "历史中运行 #%1 的文档无法读取."),
+                                           {std::to_string(aRuns[i].nId)}),
+                                    MessageIcon::Exclamation);
+                    return;
+                }
+            }
+            done(aRuns);
+        });
 }
 
 void CHistoryWindow::OnOpen()
 {
-    const QList<qint64> aIds = SelectedRuns();
-    if (aIds.size() != 1) {
+    const QList<int> aRows = SelectedRowNumbers();
+    if (aRows.size() != 1) {
         Messages().Show(TEXT_NOOP("Messages", "请选择一次运行."), MessageIcon::Information);
         return;
     }
-    const QByteArray document = m_pDatabase->Document(aIds[0]);
-    if (document.isEmpty()) {
-        Messages().Show(m_pDatabase->LastError().toStdString(), MessageIcon::Stop);
-        return;
-    }
-    const int nRow = SelectedRowNumbers().first();
-    emit OpenRun(document, m_pModel->data(m_pModel->index(nRow, HistoryModel::Host)).toString() + " " +
-                               m_pModel->data(m_pModel->index(nRow, HistoryModel::RecordedAt)).toString());
+    const QString strTitle = m_pRows->data(m_pRows->index(aRows[0], HistoryModel::Host)).toString() + " " +
+                             m_pRows->data(m_pRows->index(aRows[0], HistoryModel::RecordedAt)).toString();
+    using Document = std::pair<QByteArray, QString>;
+    Request<Document>(
+        [nId = m_pRows->RunId(aRows[0])](HistoryReader& reader) {
+            Document document;
+            const QList<QByteArray> aDocuments = reader.Documents({nId}, document.second);
+            document.first = aDocuments.value(0);
+            return document;
+        },
+        [this, strTitle](const Document& document) {
+            if (document.first.isEmpty())
+                Messages().Show(document.second.toStdString(), MessageIcon::Stop);
+            else
+                emit OpenRun(document.first, strTitle);
+        });
 }
 
 void CHistoryWindow::OnDelete(bool bAsk)
@@ -163,8 +234,16 @@ void CHistoryWindow::OnDelete(bool bAsk)
     if (bAsk && QMessageBox::question(this, tr("历史记录"), tr("从历史中删除 %1 次运行?").arg(aIds.size())) !=
                     QMessageBox::Yes)
         return;
-    if (!m_pDatabase->Delete(aIds))
-        Messages().Show(m_pDatabase->LastError().toStdString(), MessageIcon::Stop);
+    Request<QString>(
+        [aIds](HistoryReader& reader) {
+            QString strError;
+            reader.Delete(aIds, strError);
+            return strError;
+        },
+        [](const QString& strError) {
+            if (!strError.isEmpty())
+                Messages().Show(strError.toStdString(), MessageIcon::Stop);
+        });
     Refresh();
 }
 
@@ -175,47 +254,42 @@ void CHistoryWindow::OnCompare()
         Messages().Show(TEXT_NOOP("Messages", "请选择 2 到 8 次运行进行比较."), MessageIcon::Information);
         return;
     }
-    QVector<ComparedRun> aRuns;
-    for (const int nRow : SelectedRowNumbers()) {
-        const auto cell = [&](int nColumn) { return m_pModel->data(m_pModel->index(nRow, nColumn)).toString(); };
-        BenchRecord record;
-        if (!ReadRun(nRow, record))
-            return;
-        ComparedRun run = ComparedRun::FromRecord(record, cell(HistoryModel::Host) + " #" + QString::number(m_pModel->RunId(nRow)));
-        if (run.strDevice.isEmpty())
-            run.strDevice = cell(HistoryModel::Device);
-        if (!run.date.isValid())
-            run.date = QDateTime::fromString(cell(HistoryModel::RecordedAt), "yyyy-MM-dd HH:mm:ss");
-        aRuns.push_back(run);
-    }
-    emit CompareRuns(aRuns);
+    ReadSelection([this](const QList<ChosenRun>& aRuns) {
+        QVector<ComparedRun> aCompared;
+        for (const ChosenRun& chosen : aRuns) {
+            ComparedRun run = ComparedRun::FromRecord(chosen.record,
+                                                      chosen.Cell(HistoryModel::Host) + " #" + QString::number(chosen.nId));
+            if (run.strDevice.isEmpty())
+                run.strDevice = chosen.Cell(HistoryModel::Device);
+            if (!run.date.isValid())
+                run.date = QDateTime::fromString(chosen.Cell(HistoryModel::RecordedAt), "yyyy-MM-dd HH:mm:ss");
+            aCompared.push_back(run);
+        }
+        emit CompareRuns(aCompared);
+    });
 }
 
-bool CHistoryWindow::ExportSelection(const QString& strPath)
+void CHistoryWindow::ExportSelection(const QString& strPath)
 {
     // The runs leave as their documents would: through the results export, named by the
     // document's file where it had one, else by host and date.
-    std::vector<std::pair<BenchRecord, QString>> aRuns;
-    for (const int nRow : SelectedRowNumbers()) {
-        const auto cell = [&](int nColumn) { return m_pModel->data(m_pModel->index(nRow, nColumn)).toString(); };
-        BenchRecord record;
-        if (!ReadRun(nRow, record))
-            return false;
-        const QString strPath = cell(HistoryModel::DocumentPath);
-        aRuns.emplace_back(record, strPath.isEmpty() ? cell(HistoryModel::Host) + " " + cell(HistoryModel::RecordedAt)
-                                                     : QFileInfo(strPath).fileName());
-    }
-    std::vector<ExportedDocument> aDocuments;
-    for (const auto& [record, strName] : aRuns)
-        aDocuments.push_back({record, strName});
-    QByteArray bytes;
-    if (QFileInfo(strPath).suffix().toLower() == "json") {
-        bytes = ResultsJson(aDocuments);
-    } else {
-        for (const ExportedDocument& document : aDocuments)
-            bytes += ResultsCsv(document);
-    }
-    return WriteExportFile(strPath, bytes);
+    ReadSelection([strPath](const QList<ChosenRun>& aRuns) {
+        std::vector<ExportedDocument> aDocuments;
+        for (const ChosenRun& run : aRuns) {
+            const QString strDocumentPath = run.Cell(HistoryModel::DocumentPath);
+            aDocuments.push_back({run.record, strDocumentPath.isEmpty()
+                                                  ? run.Cell(HistoryModel::Host) + " " + run.Cell(HistoryModel::RecordedAt)
+                                                  : QFileInfo(strDocumentPath).fileName()});
+        }
+        QByteArray bytes;
+        if (QFileInfo(strPath).suffix().toLower() == "json") {
+            bytes = ResultsJson(aDocuments);
+        } else {
+            for (const ExportedDocument& document : aDocuments)
+                bytes += ResultsCsv(document);
+        }
+        WriteExportFile(strPath, bytes);
+    });
 }
 
 void CHistoryWindow::OnExport()

@@ -325,6 +325,10 @@
         <source>CSV 表格 (*.csv);;JSON (*.json)</source>
         <translation>CSV table (*.csv);;JSON (*.json)</translation>
     </message>
+    <message>
+        <source>正在读取历史记录...</source>
+        <translation>Reading the history...</translation>
+    </message>
 </context>
 <context>
     <name>CMainFrame</name>
@@ -1040,6 +1044,10 @@ All other information will be loaded.</translation>
     <message>
         <source>没有进程在读这个 FIFO</source>
         <translation>No process is reading this FIFO</translation>
+    </message>
+    <message>
+        <source>服务器在 %1 秒内没有应答.</source>
+        <translation>The server did not answer within %1 s.</translation>
     </message>
 </context>
 <context>

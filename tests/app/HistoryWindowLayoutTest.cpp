@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QSqlQuery>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "history/ResultsDatabase.h"
@@ -24,6 +25,7 @@ TEST(HistoryWindowLayoutTest, ADatabaseOfANewerLayoutShowsTheCause)
     QStringList aTexts;
     {
         CHistoryWindow window;
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return !window.Busy(); }, 10000));
         for (const QLabel* pLabel : window.findChildren<QLabel*>())
             aTexts << pLabel->text();
     }

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -12,6 +14,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/DocumentManager.h"
@@ -20,10 +23,12 @@
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
 #include "history/HistoryModel.h"
+#include "history/HistoryTable.h"
 #include "history/RunEntry.h"
 #include "history/RunHistory.h"
 #include "platform/TextCodec.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/history/SilentProxy.h"
 #include "view/BenchView.h"
 #include "view/CompareView.h"
 #include "view/DetailsDlg.h"
@@ -42,6 +47,12 @@ void FillRates(CBenchDoc& doc, uint16_t wFrom, int nSizes, uint32_t dwRate)
         doc.m_dwRate[i] = dwRate;
 }
 
+// Waits until the window's requests have been answered.
+void Settle(const CHistoryWindow* pWindow)
+{
+    ASSERT_TRUE(QTest::qWaitFor([pWindow] { return !pWindow->Busy(); }, 10000));
+}
+
 class HistoryWindowTest : public ::testing::Test {
 protected:
     HistoryWindowTest() : m_strOldData(qEnvironmentVariable("XDG_DATA_HOME")), m_recent(4)
@@ -55,6 +66,7 @@ protected:
     {
         m_pFrame.reset();
         setenv("XDG_DATA_HOME", m_strOldData.toUtf8().constData(), 1);
+        unsetenv("QUORVEX_RESULTS_DB");
     }
 
     void Record(const char* pszHost, const char* pszDescription, uint16_t wFrom, int nSizes, uint32_t dwRate)
@@ -82,17 +94,21 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     Record("beta", "after the update", 16, 3, 3000000);
     Record("gamma", "other disk", 8, 1, 2000000);
     CHistoryWindow* pWindow = m_pFrame->ShowHistory();
-    HistoryModel* pModel = pWindow->Model();
+    HistoryTable* pModel = pWindow->Model();
+    Settle(pWindow);
     ASSERT_EQ(pModel->rowCount(), 3);
 
     pWindow->Filter()->setText("UPDATE");
+    Settle(pWindow);
     ASSERT_EQ(pModel->rowCount(), 2);
     pWindow->Table()->sortByColumn(HistoryModel::Host, Qt::AscendingOrder);
+    Settle(pWindow);
     EXPECT_EQ(pModel->data(pModel->index(0, HistoryModel::Host)).toString(), "alpha");
 
     // Open: the run becomes the document, unsaved and untitled by a file.
     pWindow->SelectRows({1});
     pWindow->OnOpen();
+    Settle(pWindow);
     CBenchDoc& doc = *m_pFrame->GetDocument();
     EXPECT_EQ(doc.m_wXferFrom, 16);
     EXPECT_EQ(doc.m_dwRate[5], 3000000u);
@@ -103,6 +119,7 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
 
     pWindow->SelectRows({0, 1});
     pWindow->OnCompare();
+    Settle(pWindow);
     CCompareView* pCompare = OpenCompareView();
     ASSERT_NE(pCompare, nullptr);
     ASSERT_EQ(pCompare->GetComparison().Runs().size(), 2);
@@ -115,7 +132,8 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     EXPECT_EQ(pTable->item(3, 1)->text(), "—");
 
     const QString strCsv = m_env.File("runs.csv");
-    ASSERT_TRUE(pWindow->ExportSelection(strCsv));
+    pWindow->ExportSelection(strCsv);
+    Settle(pWindow);
     QFile csv(strCsv);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     // Each run as the results export writes a document: its settings, then its sizes.
@@ -124,7 +142,8 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     EXPECT_EQ(strCsvText.count("# description: after the update"), 1) << strCsvText.toStdString();
 
     const QString strJson = m_env.File("runs.json");
-    ASSERT_TRUE(pWindow->ExportSelection(strJson));
+    pWindow->ExportSelection(strJson);
+    Settle(pWindow);
     QFile json(strJson);
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
     const QJsonArray aRuns = QJsonDocument::fromJson(json.readAll()).object()["documents"].toArray();
@@ -133,14 +152,17 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     EXPECT_EQ(aRuns[1].toObject()["description"].toString(), "after the update");
 
     pWindow->OnDelete(false);
+    Settle(pWindow);
     EXPECT_EQ(pModel->rowCount(), 0);
     pWindow->Filter()->clear();
+    Settle(pWindow);
     ASSERT_EQ(pModel->rowCount(), 1);
     EXPECT_EQ(pModel->data(pModel->index(0, HistoryModel::Host)).toString(), "gamma");
 
     // A run recorded while the window is open shows when the window is asked for again.
     Record("delta", "later", 8, 1, 1000000);
     EXPECT_EQ(m_pFrame->ShowHistory(), pWindow);
+    Settle(pWindow);
     EXPECT_EQ(pModel->rowCount(), 2);
 }
 
@@ -161,25 +183,30 @@ TEST_F(HistoryWindowTest, AnUnreadableRunStopsCompareAndExportWithItsNumber)
     QSqlDatabase::removeDatabase("spoil");
 
     CHistoryWindow* pWindow = m_pFrame->ShowHistory();
-    HistoryModel* pModel = pWindow->Model();
-    ASSERT_EQ(pModel->rowCount(), 2);
+    HistoryTable* pModel = pWindow->Model();
     pWindow->Table()->sortByColumn(HistoryModel::Host, Qt::AscendingOrder);
+    Settle(pWindow);
+    ASSERT_EQ(pModel->rowCount(), 2);
     const qint64 nSpoiled = pModel->RunId(1);
     const std::string strMessage = "历史中运行 #" + std::to_string(nSpoiled) + " 的文档无法读取.";
     pWindow->SelectRows({0, 1});
 
     pWindow->OnCompare();
+    Settle(pWindow);
     EXPECT_EQ(OpenCompareView(), nullptr);
     ASSERT_EQ(m_env.m_messages.Texts(), std::vector<std::string>{strMessage});
 
     const QString strCsv = m_env.File("runs.csv");
-    EXPECT_FALSE(pWindow->ExportSelection(strCsv));
+    pWindow->ExportSelection(strCsv);
+    Settle(pWindow);
     EXPECT_FALSE(QFile::exists(strCsv));
     EXPECT_EQ(m_env.m_messages.Texts(), (std::vector<std::string>{strMessage, strMessage}));
 
     // The readable one alone still exports.
     pWindow->SelectRows({0});
-    EXPECT_TRUE(pWindow->ExportSelection(strCsv));
+    pWindow->ExportSelection(strCsv);
+    Settle(pWindow);
+    EXPECT_TRUE(QFile::exists(strCsv));
 }
 
 TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
@@ -217,6 +244,36 @@ TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString strText = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(strText.contains("a.bmk") && strText.contains("b.bmk") && strText.contains("8 KB")) << strText.toStdString();
+}
+
+// A server that goes silent once connected: the window goes on answering while it waits, and
+// then says why it shows nothing.
+TEST_F(HistoryWindowTest, ASilentServerLeavesTheWindowResponsiveAndSaysSo)
+{
+    std::string strWhyNot;
+    const std::unique_ptr<SilentProxy> pProxy = SilentProxy::ForNewDatabase("silent_window", strWhyNot);
+    if (!pProxy)
+        GTEST_SKIP() << strWhyNot;
+    setenv("QUORVEX_RESULTS_DB", pProxy->Uri("statement_timeout=500").toUtf8().constData(), 1);
+
+    QElapsedTimer timer;
+    timer.start();
+    CHistoryWindow* pWindow = m_pFrame->ShowHistory();
+    EXPECT_LT(timer.elapsed(), 500);
+    bool bWaitedThen = false;
+    QString strShownThen;
+    QTimer::singleShot(200, pWindow, [&] {
+        bWaitedThen = pWindow->Busy();
+        strShownThen = pWindow->Status()->text();
+    });
+    Settle(pWindow);
+    EXPECT_TRUE(bWaitedThen);
+    EXPECT_EQ(strShownThen, "正在读取历史记录...");
+    EXPECT_GE(timer.elapsed(), 1500);
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(pProxy->Silenced(), 1);
+    EXPECT_EQ(pWindow->Model()->rowCount(), 0);
+    EXPECT_NE(pWindow->Status()->text().indexOf("服务器在 1.5 秒内没有应答."), -1) << pWindow->Status()->text().toStdString();
 }
 
 // F1 in a window of its own opens the help at that window's section, not at the frame's.

@@ -19,6 +19,8 @@ public:
     // Empty when the database is there; else why not (the test is then skipped).
     const std::string& Unavailable() const { return m_strUnavailable; }
     const HistorySettings& Settings() const { return m_settings; }
+    // PostgreSQL: the database's connection URI.
+    const QString& Uri() const { return m_strUri; }
     // The environment of a program that records into this database.
     QProcessEnvironment Environment() const;
     const TempDir& Dir() const { return m_dir; }

@@ -196,6 +196,28 @@ TEST_P(ResultsDatabaseTest, RefusedRunsWaitInTheQueueAndLandLater)
     }
 }
 
+// More runs than one statement binds go, all of them, in one deletion.
+TEST_P(ResultsDatabaseTest, DeletesMoreRunsThanOneStatementTakes)
+{
+    ResultsDatabase database(Settings(), "many");
+    ASSERT_TRUE(database.Open()) << database.LastError().toStdString();
+    QList<qint64> aIds;
+    {
+        QList<RunEntry> aEntries;
+        for (int i = 0; i < 1201; ++i)
+            aEntries << MakeEntry(i);
+        for (const ResultsDatabase::Stored& stored : database.Insert(aEntries))
+            ASSERT_EQ(stored.verdict, ResultsDatabase::Verdict::Written) << database.LastError().toStdString();
+        QSqlQuery query(database.Connection());
+        ASSERT_TRUE(query.exec("SELECT id FROM runs"));
+        while (query.next())
+            aIds << query.value(0).toLongLong();
+    }
+    ASSERT_EQ(aIds.size(), 1201);
+    ASSERT_TRUE(database.Delete(aIds.mid(1))) << database.LastError().toStdString();
+    EXPECT_EQ(CountRuns(database), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, ResultsDatabaseTest,
                          ::testing::Values(DatabaseKind::SQLite, DatabaseKind::PostgreSQL),
                          [](const auto& info) { return KindName(info.param); });
@@ -318,6 +340,9 @@ TEST(RunQueueTest, ARunCutShortByAFullDiskLeavesNothingBehind)
     EXPECT_EQ(queue.Count(), 0);
 }
 
+// The time-outs a URI does not give.
+#define KEEPALIVE_DEFAULTS "keepalives_idle=10;keepalives_interval=5;keepalives_count=3;tcp_user_timeout=10000"
+
 TEST(HistorySettingsTest, ConnectionUrisGiveFieldsAndNeverShowThePassword)
 {
     const struct {
@@ -328,14 +353,30 @@ TEST(HistorySettingsTest, ConnectionUrisGiveFieldsAndNeverShowThePassword)
         const char* pszUser;
         const char* pszPassword;
         const char* pszOptions;
+        int nStatementMs;
+        int nIdleInTransactionMs;
         const char* pszError;   // part of the error, "" for none
     } aCases[] = {
         {"postgresql://bench:s%40cret@db.example:5433/results?sslmode=require", "db.example", 5433, "results", "bench",
-         "s@cret", "sslmode=require;connect_timeout=5", ""},
-        {"postgres://u@/r?host=%2Frun%2Fpg&connect_timeout=2", "/run/pg", -1, "r", "u", "", "connect_timeout=2", ""},
-        {"postgresql://h/r?sslmode=require%20host%3Devil", "h", -1, "r", "", "", "", "option sslmode"},
-        {"postgresql://h/", "h", -1, "", "", "", "connect_timeout=5", "names no database"},
-        {"mysql://h/r", "", -1, "", "", "", "", "no postgresql://"},
+         "s@cret", "sslmode=require;connect_timeout=5;" KEEPALIVE_DEFAULTS, 10000, 10000, ""},
+        {"postgres://u@/r?host=%2Frun%2Fpg&connect_timeout=2&keepalives_idle=30&statement_timeout=2500", "/run/pg", -1,
+         "r", "u", "", "connect_timeout=2;keepalives_idle=30;keepalives_interval=5;keepalives_count=3;tcp_user_timeout=10000",
+         2500, 10000, ""},
+        {"postgres://h/r?idle_in_transaction_session_timeout=700&tcp_user_timeout=0", "h", -1, "r", "", "",
+         "tcp_user_timeout=0;connect_timeout=5;keepalives_idle=10;keepalives_interval=5;keepalives_count=3", 10000, 700,
+         ""},
+        {"postgresql://h/r?sslmode=require%20host%3Devil", "h", -1, "r", "", "", "", 0, 0, "option sslmode"},
+        {"postgresql://h/", "h", -1, "", "", "", "connect_timeout=5;" KEEPALIVE_DEFAULTS, 10000, 10000,
+         "names no database"},
+        {"mysql://h/r", "", -1, "", "", "", "", 0, 0, "no postgresql://"},
+        // Each of these would wait for ever, or says nothing a bound can be made of.
+        {"postgresql://h/r?connect_timeout=0", "", -1, "", "", "", "", 0, 0,
+         "option connect_timeout must be a whole number above 0"},
+        {"postgresql://h/r?connect_timeout=-3", "", -1, "", "", "", "", 0, 0, "option connect_timeout must be"},
+        {"postgresql://h/r?connect_timeout=soon", "", -1, "", "", "", "", 0, 0, "option connect_timeout must be"},
+        {"postgresql://h/r?statement_timeout=0", "", -1, "", "", "", "", 0, 0, "option statement_timeout must be"},
+        {"postgresql://h/r?idle_in_transaction_session_timeout=1.5", "", -1, "", "", "", "", 0, 0,
+         "option idle_in_transaction_session_timeout must be"},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszUri);
@@ -351,6 +392,8 @@ TEST(HistorySettingsTest, ConnectionUrisGiveFieldsAndNeverShowThePassword)
         EXPECT_EQ(settings.strUser, c.pszUser);
         EXPECT_EQ(settings.strPassword, c.pszPassword);
         EXPECT_EQ(settings.strOptions, c.pszOptions);
+        EXPECT_EQ(settings.nStatementTimeoutMs, c.nStatementMs);
+        EXPECT_EQ(settings.nIdleInTransactionTimeoutMs, c.nIdleInTransactionMs);
         EXPECT_EQ(settings.Describe().indexOf("cret"), -1);
     }
 }

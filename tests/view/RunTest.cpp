@@ -530,6 +530,7 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
     HistoryPlace history;
     ShowDocument();
     Start();
+    m_pView->FinishRecords();
     ASSERT_TRUE(m_messages.m_aEntries.empty());
     ASSERT_TRUE(std::filesystem::exists(history.Dir().File("quorvex/history.sqlite")));
     // The latency figures after the sections follow the machine's own clock; the rest is fixed.
@@ -548,6 +549,7 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
         m_clock = FakeClock();
         m_doc.SetModifiedFlag(false);
         Start();
+        m_pView->FinishRecords();
         EXPECT_EQ(sections(), strDocument);
         EXPECT_TRUE(m_doc.IsModified());
         EXPECT_EQ(Cell(IDC_WRITE_RATE_FIRST + 4), "52");
@@ -586,6 +588,7 @@ TEST_F(RunTest, ARunThatMeasuresNoPhaseGivesTheDocumentBack)
     const std::string strDatabase = history.Dir().File("quorvex/history.sqlite");
     ShowDocument();
     Start();   // the results that are to survive
+    m_pView->FinishRecords();
     ShowDocument();
     m_pView->m_Layout = m_pView->GetChartLayout();   // as the first update measures it
     const auto shown = [this] {
@@ -633,6 +636,7 @@ TEST_F(RunTest, ARunThatMeasuresNoPhaseGivesTheDocumentBack)
         const auto after = shown();
         EXPECT_EQ(after.first, before.first);
         EXPECT_TRUE(after.second == before.second);
+        m_pView->FinishRecords();
         EXPECT_EQ(RecordedRuns(strDatabase), 1);
     }
 }
