@@ -186,19 +186,23 @@ void CBenchView::FinishRecords() { m_pRecorder->Finish(); }
 
 void CBenchView::OnRunRecorded(const RunHistory::Result& result)
 {
-    // Told once per program (a script's documents share one): later runs join the queue
-    // without a word.
-    static bool s_bTold = false;
-    if (result.outcome == RunHistory::Outcome::Recorded || s_bTold)
+    // A queued run is told once per program (a script's documents share one): later runs join
+    // the queue without a word. A lost run, and queued runs the database refused as this one
+    // was recorded, are told each time: neither is ever tried again.
+    static bool s_bToldQueued = false;
+    using Outcome = RunHistory::Outcome;
+    if (result.outcome == Outcome::Recorded ? result.strReason.isEmpty()
+                                            : result.outcome == Outcome::Queued && s_bToldQueued)
         return;
     // A box in the middle of a run would hold its timed phases: it waits for the run's end.
     if (m_pStopDlg) {
         m_untoldRecord = result;
         return;
     }
-    s_bTold = true;
+    s_bToldQueued = s_bToldQueued || result.outcome == Outcome::Queued;
     const std::string strText =
-        FillIn(result.outcome == RunHistory::Outcome::Queued
+        FillIn(result.outcome == Outcome::Recorded ? Translate("Messages", "这次运行已记入历史, 但有以下问题:\n%1")
+               : result.outcome == Outcome::Queued
                    ? Translate("Messages", "这次运行暂时无法记入历史, 已排队, 下次运行时再写入:\n%1")
                    : Translate("Messages", "这次运行无法记入历史:\n%1"),
                {result.strReason.toStdString()});

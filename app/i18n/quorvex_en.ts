@@ -1049,6 +1049,12 @@ All other information will be loaded.</translation>
         <source>服务器在 %1 秒内没有应答.</source>
         <translation>The server did not answer within %1 s.</translation>
     </message>
+    <message>
+        <source>这次运行已记入历史, 但有以下问题:
+%1</source>
+        <translation>This run was recorded in the history, but:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>

@@ -24,6 +24,8 @@
 #include "errors/ErrorDlg.h"
 #include "errors/LogFile.h"
 #include "history/HistorySettings.h"
+#include "history/RunEntry.h"
+#include "history/RunQueue.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "tests/support/FakeClock.h"
@@ -563,19 +565,22 @@ TEST_F(RunTest, AnUnusableHistoryLeavesRunAndDocumentAsTheyWereAndSaysSoOnce)
 
 namespace {
 
-int RecordedRuns(const std::string& strDatabase)
+// The first column of the first row strSql gives on the SQLite file, or -1.
+int QueryHistory(const std::string& strDatabase, const QString& strSql)
 {
-    int nRuns = -1;
+    int nValue = -1;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("recorded-runs"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test-history"));
         db.setDatabaseName(QString::fromStdString(strDatabase));
         QSqlQuery query(db);
-        if (db.open() && query.exec(QStringLiteral("SELECT count(*) FROM runs")) && query.next())
-            nRuns = query.value(0).toInt();
+        if (db.open() && query.exec(strSql))
+            nValue = query.next() ? query.value(0).toInt() : 0;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("recorded-runs"));
-    return nRuns;
+    QSqlDatabase::removeDatabase(QStringLiteral("test-history"));
+    return nValue;
 }
+
+int RecordedRuns(const std::string& strDatabase) { return QueryHistory(strDatabase, "SELECT count(*) FROM runs"); }
 
 }
 
@@ -639,4 +644,46 @@ TEST_F(RunTest, ARunThatMeasuresNoPhaseGivesTheDocumentBack)
         m_pView->FinishRecords();
         EXPECT_EQ(RecordedRuns(strDatabase), 1);
     }
+}
+
+// A run the database refuses for what it holds is never tried again, so each is told: the run
+// that ends so at once, and a queued one as the run that flushed it is recorded.
+TEST_F(RunTest, RunsTheHistoryRefusesAreToldEachTime)
+{
+    HistoryPlace history;
+    const std::string strDatabase = history.Dir().File("quorvex/history.sqlite");
+    ShowDocument();
+    Start();
+    m_pView->FinishRecords();
+    ASSERT_TRUE(m_messages.m_aEntries.empty());
+    // A rule of the site's that the run breaks.
+    ASSERT_EQ(QueryHistory(strDatabase, "CREATE TRIGGER refused BEFORE INSERT ON runs WHEN NEW.description = "
+                                        "'refuse me' BEGIN SELECT RAISE(ABORT, 'refuse me is not taken'); END"),
+              0);
+    const auto told = [this](size_t nMessages, const std::string& strStart) {
+        ASSERT_EQ(m_messages.m_aEntries.size(), nMessages);
+        const std::string& strText = m_messages.m_aEntries.back().strText;
+        EXPECT_EQ(strText.rfind(strStart, 0), 0u) << strText;
+        EXPECT_NE(strText.find("refuse me is not taken"), std::string::npos) << strText;
+    };
+    m_pView->SetDlgItemText(IDC_DESCRIPTION, "refuse me");
+    for (size_t nRun = 1; nRun <= 2; ++nRun) {
+        SCOPED_TRACE(nRun);
+        m_clock = FakeClock();
+        Start();
+        m_pView->FinishRecords();
+        told(nRun, "这次运行无法记入历史:");
+    }
+    EXPECT_EQ(RecordedRuns(strDatabase), 1);
+
+    QString strError;
+    ASSERT_TRUE(RunQueue(QString::fromStdString(strDatabase + ".queue")).Append(RunEntry::FromDocument(m_doc, {}), strError))
+        << strError.toStdString();
+    m_pView->SetDlgItemText(IDC_DESCRIPTION, "nightly");
+    m_clock = FakeClock();
+    Start();
+    m_pView->FinishRecords();
+    told(3, "这次运行已记入历史, 但有以下问题:");
+    EXPECT_EQ(RecordedRuns(strDatabase), 2);
+    EXPECT_EQ(QueuedRuns(strDatabase + ".queue"), 0);
 }
