@@ -94,8 +94,9 @@ HistorySettings HistorySettings::ParseUri(const QString& strUri, QString& strErr
     HistorySettings settings;
     settings.kind = Kind::PostgreSQL;
     const QUrl url(strUri, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != "postgresql" && url.scheme() != "postgres")) {
-        strError = "QUORVEX_RESULTS_DB is no postgresql:// connection URI";
+    const QString strNoUri = "QUORVEX_RESULTS_DB is no postgresql:// connection URI";
+    if (!url.isValid()) {
+        strError = strNoUri;
         return settings;
     }
     settings.strHost = url.host(QUrl::FullyDecoded);
@@ -134,7 +135,10 @@ HistorySettings HistorySettings::ParseUri(const QString& strUri, QString& strErr
         if (!aGiven.contains(&timeOut))
             TakeTimeOut(settings, timeOut, timeOut.pszDefault);
     }
-    if (settings.strDatabase.isEmpty())
+    // Of another scheme, the runs still wait under the server it names, for when it is mended.
+    if (url.scheme() != "postgresql" && url.scheme() != "postgres")
+        strError = strNoUri;
+    else if (settings.strDatabase.isEmpty())
         strError = "QUORVEX_RESULTS_DB names no database";
     return settings;
 }

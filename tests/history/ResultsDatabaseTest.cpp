@@ -427,6 +427,11 @@ TEST(HistorySettingsTest, EachServerHasAQueueOfItsOwnNamedAfterIt)
         else
             EXPECT_EQ(queue.fileName(), c.strName);
     }
+    // A URI of another scheme is refused, and its runs wait under the server it names.
+    QString strError;
+    const HistorySettings settings = HistorySettings::FromUri("postgre://bench@db.example/results", strError);
+    EXPECT_FALSE(strError.isEmpty());
+    EXPECT_EQ(QFileInfo(settings.strQueuePath).fileName(), "results-db.bench@db.example::results.queue");
 }
 
 }
