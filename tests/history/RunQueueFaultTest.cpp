@@ -23,7 +23,7 @@
 #include "history/RunHistory.h"
 #include "history/RunQueue.h"
 #include "tests/history/HistoryFixture.h"
-#include "tests/history/SystemUser.h"
+#include "tests/support/OtherUser.h"
 
 namespace {
 
@@ -483,9 +483,10 @@ TEST(HistoryFileTest, TheDatabaseAndItsCompanionsAreMadeForTheUserAlone)
 // again, the message names that file and how to mend it; mended, the queued runs land.
 TEST(HistoryFileTest, AReadOnlyShmIsNamedAsTheCause)
 {
-    SystemUser user("qvqueue" + QString::number(getpid()));
-    if (!user.Why().empty())
+    const OtherUser user("qvqueue");
+    if (!user.Made())
         GTEST_SKIP() << user.Why();
+    const QStringList asUser{"runuser", "-u", QString::fromStdString(user.Name()), "--"};
     HistoryDatabaseFixture fixture(DatabaseKind::SQLite);
     const QString strData = QString::fromStdString(fixture.Dir().Path()) + "/home";
     ASSERT_EQ(chmod(fixture.Dir().Path().c_str(), 0755), 0);
@@ -497,20 +498,20 @@ TEST(HistoryFileTest, AReadOnlyShmIsNamedAsTheCause)
     const QByteArray database = QFile::encodeName(strDatabase), shm = database + "-shm";
 
     QString strError;
-    ASSERT_EQ(user.Run(HISTORY_RECORD_RUNS, {"1"}, environment, strError), 0) << strError.toStdString();
+    ASSERT_EQ(RecordInHelper(environment, 1, strError, 60000, asUser), 0) << strError.toStdString();
     ASSERT_EQ(chmod(database.constData(), 0400), 0);
-    EXPECT_EQ(user.Run(HISTORY_RECORD_RUNS, {"1"}, environment, strError), 1) << strError.toStdString();
+    EXPECT_EQ(RecordInHelper(environment, 1, strError, 60000, asUser), 1) << strError.toStdString();
     struct stat st {};
     ASSERT_EQ(stat(shm.constData(), &st), 0) << "SQLite left no -shm beside the read-only database";
     ASSERT_EQ(st.st_mode & 0222, 0u);
 
     ASSERT_EQ(chmod(database.constData(), 0600), 0);
-    EXPECT_EQ(user.Run(HISTORY_RECORD_RUNS, {"1"}, environment, strError), 1) << strError.toStdString();
+    EXPECT_EQ(RecordInHelper(environment, 1, strError, 60000, asUser), 1) << strError.toStdString();
     EXPECT_NE(strError.indexOf(QString::fromUtf8(shm) + ": Permission denied"), -1) << strError.toStdString();
     EXPECT_NE(strError.indexOf("chmod u+w " + QString::fromUtf8(shm)), -1) << strError.toStdString();
 
     ASSERT_EQ(chmod(shm.constData(), 0600), 0);
-    EXPECT_EQ(user.Run(HISTORY_RECORD_RUNS, {"1"}, environment, strError), 0) << strError.toStdString();
+    EXPECT_EQ(RecordInHelper(environment, 1, strError, 60000, asUser), 0) << strError.toStdString();
     HistorySettings settings = fixture.Settings();
     settings.strSqlitePath = strDatabase;
     ResultsDatabase count(settings, "count");

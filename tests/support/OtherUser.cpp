@@ -25,14 +25,14 @@ bool RunUserTool(const std::string& strCommand)
 
 }
 
-OtherUser::OtherUser()
+OtherUser::OtherUser(const std::string& strPrefix)
 {
     if (geteuid() != 0) {
         m_strWhy = "making another user (useradd) takes root";
         return;
     }
     static std::atomic<int> s_nMade {0};
-    m_strName = "qvout" + std::to_string(getpid()) + "n" + std::to_string(s_nMade++);
+    m_strName = strPrefix + std::to_string(getpid()) + "n" + std::to_string(s_nMade++);
     if (!RunUserTool("useradd -M -N -s /usr/sbin/nologin " + m_strName)) {
         m_strWhy = "useradd " + m_strName + " failed";
         return;

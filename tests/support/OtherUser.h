@@ -2,12 +2,13 @@
 #include <string>
 #include <sys/types.h>
 
-// A user of the system made for the test's lifetime ("qvout" and a number), for what only
-// another user can do, such as planting a link in a shared folder. Making one takes root
-// (useradd); Why() says what stopped it where it could not be made.
+// A user of the system made for the test's lifetime (strPrefix and a number, so that users a
+// test left behind are known for its own), for what only another user can do, such as planting
+// a link in a shared folder or meeting a permission that root would bypass. Making one takes
+// root (useradd); Why() says what stopped it where it could not be made.
 class OtherUser {
 public:
-    OtherUser();
+    explicit OtherUser(const std::string& strPrefix = "qvout");
     ~OtherUser();
     OtherUser(const OtherUser&) = delete;
     OtherUser& operator=(const OtherUser&) = delete;
