@@ -1,5 +1,6 @@
 #include "app/HelpWindow.h"
 
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -13,6 +14,8 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QMainWindow(pParent, Qt::Window)
 {
     InitHelpResources();
     setWindowTitle(tr("Quorvex 帮助"));
+    // Escape closes it, as it closes a dialog.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     setWindowIcon(AppIcon());
     m_pBrowser = new QTextBrowser(this);
     m_pBrowser->setOpenExternalLinks(false);

@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -163,6 +164,8 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_comparison(std::move(comparison))
 {
     setWindowTitle(tr("比较运行"));
+    // Escape closes it, as it closes a dialog.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     setAttribute(Qt::WA_DeleteOnClose);
     m_pChart = new CompareChart(*this);
     m_pTable = new QTableWidget(this);
@@ -171,10 +174,10 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     m_pShow = new QComboBox(this);
     m_pShow->setObjectName("show");
     m_pShow->addItems({tr("写入和读取"), tr("写入"), tr("读取")});
-    m_pLog = new QCheckBox(tr("对数坐标"), this);
+    m_pLog = new QCheckBox(tr("对数坐标(&L)"), this);
     m_pLog->setObjectName("logarithmic");
-    auto* pPrint = new QPushButton(tr("打印..."), this);
-    auto* pExport = new QPushButton(tr("导出..."), this);
+    auto* pPrint = new QPushButton(tr("打印(&P)..."), this);
+    auto* pExport = new QPushButton(tr("导出(&E)..."), this);
     connect(m_pShow, &QComboBox::currentIndexChanged, this, [this](int n) { SetShow(CompareShow(n)); });
     connect(m_pLog, &QCheckBox::toggled, this, &CCompareView::SetLogarithmic);
     connect(pPrint, &QPushButton::clicked, this, &CCompareView::OnPrint);

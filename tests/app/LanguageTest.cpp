@@ -7,13 +7,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "adapters/AdapterLists.h"
@@ -163,35 +168,110 @@ QStringList VisibleTexts(QWidget* pRoot)
     return texts;
 }
 
+// The letter that Alt reaches a text by, in capitals; a null character for none.
+QChar MnemonicOf(const QString& strText)
+{
+    static const QRegularExpression mnemonic(QStringLiteral("&([^&])"));
+    const QRegularExpressionMatch match = mnemonic.match(QString(strText).remove(QStringLiteral("&&")));
+    return match.hasMatch() ? match.captured(1).at(0).toUpper() : QChar();
+}
+
+void AddMenuScopes(const QList<QAction*>& items, std::vector<QStringList>& scopes)
+{
+    QStringList& texts = scopes.emplace_back();
+    for (const QAction* pItem : items)
+        texts.append(pItem->text());
+    for (const QAction* pItem : items)
+        if (pItem->menu())
+            AddMenuScopes(pItem->menu()->actions(), scopes);
+}
+
+// The texts that one press of Alt+letter chooses among: a window's buttons, labels with a
+// buddy, group boxes and its menu bar's titles; then the items of each menu on its own.
+std::vector<QStringList> MnemonicScopes(QWidget* pWindow)
+{
+    std::vector<QStringList> scopes(1);
+    for (QWidget* pWidget : pWindow->findChildren<QWidget*>()) {
+        if (pWidget->window() != pWindow)
+            continue;
+        if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+            scopes[0].append(pButton->text());
+        else if (auto* pLabel = qobject_cast<QLabel*>(pWidget); pLabel && pLabel->buddy())
+            scopes[0].append(pLabel->text());
+        else if (auto* pGroup = qobject_cast<QGroupBox*>(pWidget))
+            scopes[0].append(pGroup->title());
+        else if (auto* pBar = qobject_cast<QMenuBar*>(pWidget)) {
+            for (const QAction* pTitle : pBar->actions()) {
+                scopes[0].append(pTitle->text());
+                AddMenuScopes(pTitle->menu()->actions(), scopes);
+            }
+        }
+    }
+    return scopes;
+}
+
 // The frame with its form, menus and status bar, and every dialog and window it opens.
 class InterfaceWalk : public ::testing::Test {
 protected:
-    QStringList Walk()
+    // Calls visit with the frame, then with each window it opens, all made afresh.
+    static void ForEachWindow(const std::function<void(QWidget*)>& visit)
     {
         CRecentFileList recent(4);
         CMainFrame frame(recent);
         frame.Documents().NewDocument();
         frame.show();
-        QStringList texts = VisibleTexts(&frame);
-        // The prompt shown while a command is chosen, and the context-help prompt.
-        for (const QAction* pAction : frame.findChildren<QAction*>())
-            texts.append(pAction->statusTip());
+        visit(&frame);
 
-        std::vector<std::unique_ptr<QWidget>> windows;
-        windows.push_back(std::make_unique<CAboutDlg>(&frame));
-        windows.push_back(std::make_unique<CScaleDlg>(frame.GetView()->GetDocument(), &frame));
-        windows.push_back(std::make_unique<CErrorDlg>(&frame));
-        windows.push_back(std::make_unique<CStopDlg>(frame.GetView()));
-        windows.push_back(std::make_unique<CDetailsDlg>(&frame));
-        windows.push_back(std::make_unique<CHistoryWindow>(&frame));
+        // A window may end itself when closed.
+        std::vector<QPointer<QWidget>> windows;
+        windows.push_back(new CAboutDlg(&frame));
+        windows.push_back(new CScaleDlg(frame.GetView()->GetDocument(), &frame));
+        windows.push_back(new CErrorDlg(&frame));
+        windows.push_back(new CStopDlg(frame.GetView()));
+        windows.push_back(new CDetailsDlg(&frame));
+        windows.push_back(new CHistoryWindow(&frame));
         const QVector<ComparedRun::Point> points{{65536, 200000000, 300000000}};
-        windows.push_back(std::make_unique<CCompareView>(
+        windows.push_back(new CCompareView(
             Comparison({{QStringLiteral("a.bmk"), {}, {}, points}, {QStringLiteral("b.bmk"), {}, {}, points}}), &frame));
-        auto pHelp = std::make_unique<CHelpWindow>(&frame);
+        auto* pHelp = new CHelpWindow(&frame);
         pHelp->ShowTopic(QString());
-        windows.push_back(std::move(pHelp));
-        for (const auto& pWindow : windows)
-            texts += VisibleTexts(pWindow.get());
+        windows.push_back(pHelp);
+        for (const QPointer<QWidget>& pWindow : windows)
+            if (pWindow)
+                visit(pWindow);
+        for (const QPointer<QWidget>& pWindow : windows)
+            delete pWindow.data();
+    }
+
+    // Two texts of one scope with one letter; allowed: pairs the program has always had.
+    static QStringList MnemonicClashes(const QStringList& allowed)
+    {
+        QStringList clashes;
+        ForEachWindow([&](QWidget* pWindow) {
+            for (const QStringList& scope : MnemonicScopes(pWindow)) {
+                std::map<QChar, QStringList> byLetter;
+                for (const QString& strText : scope)
+                    if (const QChar letter = MnemonicOf(strText); !letter.isNull())
+                        byLetter[letter].append(strText);
+                for (const auto& [letter, texts] : byLetter)
+                    if (texts.size() > 1 && texts != allowed)
+                        clashes.append(QStringLiteral("%1 %2: %3").arg(pWindow->metaObject()->className(), letter,
+                                                                         texts.join(QStringLiteral(" | "))));
+            }
+        });
+        return clashes;
+    }
+
+    QStringList Walk()
+    {
+        QStringList texts;
+        ForEachWindow([&texts](QWidget* pWindow) {
+            texts += VisibleTexts(pWindow);
+            // The prompt shown while a command is chosen, and the context-help prompt.
+            if (qobject_cast<CMainFrame*>(pWindow))
+                for (const QAction* pAction : pWindow->findChildren<QAction*>())
+                    texts.append(pAction->statusTip());
+        });
         texts += MessageBoxTexts();
         return texts;
     }
@@ -242,6 +322,35 @@ TEST_F(InterfaceWalk, ChineseAndCLocalesKeepEveryOriginalText)
         const CInterfaceTexts texts(ChooseLanguage(QString(), QString(), pszLocale));
         EXPECT_EQ(Walk(), original) << pszLocale;
     }
+}
+
+TEST_F(InterfaceWalk, EveryMnemonicIsUniqueInItsWindowAndMenu)
+{
+    // The File menu's 重设大小 and 打印设置 have both always been R.
+    EXPECT_EQ(MnemonicClashes({QStringLiteral("重设大小(&R)\tCtrl+R"), QStringLiteral("打印设置(&R)")}).join('\n').toStdString(), "");
+    const CInterfaceTexts english(UiLanguage::English);
+    EXPECT_EQ(MnemonicClashes({}).join('\n').toStdString(), "");
+}
+
+TEST_F(InterfaceWalk, EscapeClosesEverySecondaryWindow)
+{
+    QStringList stillOpen;
+    ForEachWindow([&stillOpen](QWidget* pWindow) {
+        // The frame is no secondary window; Escape in the stop dialog is Cancel (the run's tests).
+        if (qobject_cast<CMainFrame*>(pWindow) || qobject_cast<CStopDlg*>(pWindow))
+            return;
+        const QString strName = QString::fromLatin1(pWindow->metaObject()->className());
+        const QPointer<QWidget> pGuard = pWindow;
+        pWindow->show();
+        pWindow->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(pWindow)) << strName.toStdString();
+        QTest::keyClick(pWindow, Qt::Key_Escape);
+        if (pGuard && pGuard->isVisible()) {
+            stillOpen.append(strName);
+            pGuard->close();   // out of the next one's way
+        }
+    });
+    EXPECT_EQ(stillOpen.join(' ').toStdString(), "");
 }
 
 // Context help opens topics by anchor: the English page has every one the Chinese page has.
