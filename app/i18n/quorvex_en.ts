@@ -586,6 +586,48 @@ Copy</translation>
         <source>Benchmark 结果 (*.bmk)</source>
         <translation>Benchmark results (*.bmk)</translation>
     </message>
+    <message>
+        <source>中文(&amp;C)</source>
+        <translation>&amp;Chinese</translation>
+    </message>
+    <message>
+        <source>English(&amp;E)</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>跟随系统(&amp;S)</source>
+        <translation>&amp;System language</translation>
+    </message>
+    <message>
+        <source>语言/Language(&amp;L)</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>下次启动时界面使用中文
+中文</source>
+        <translation>Use Chinese from the next start
+Chinese</translation>
+    </message>
+    <message>
+        <source>下次启动时界面使用英文
+英文</source>
+        <translation>Use English from the next start
+English</translation>
+    </message>
+    <message>
+        <source>下次启动时按系统的区域设置选择界面语言
+跟随系统</source>
+        <translation>Choose the language by the system&apos;s locale from the next start
+System language</translation>
+    </message>
+    <message>
+        <source>Quorvex 下次启动时界面将使用英文.</source>
+        <translation>Quorvex will use English from its next start.</translation>
+    </message>
+    <message>
+        <source>Quorvex 下次启动时界面将使用中文.</source>
+        <translation>Quorvex will use Chinese from its next start.</translation>
+    </message>
 </context>
 <context>
     <name>CScaleDlg</name>

@@ -11,12 +11,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,6 +41,7 @@
 #include "view/CompareView.h"
 #include "view/DetailsDlg.h"
 #include "view/HistoryWindow.h"
+#include "view/Resource.h"
 #include "view/ScaleDlg.h"
 #include "view/StopDlg.h"
 
@@ -351,6 +354,64 @@ TEST_F(InterfaceWalk, EscapeClosesEverySecondaryWindow)
         }
     });
     EXPECT_EQ(stillOpen.join(' ').toStdString(), "");
+}
+
+// 查看 → 语言 keeps the choice for the next start, and says so in the language it chose when
+// that is not the one shown now.
+TEST(LanguageMenu, KeepsTheChoiceForTheNextStartWithANote)
+{
+    const struct {
+        UiLanguage shown;
+        const char* pszLocale;
+        const char* pszStored;   // nullptr: no setting
+        int nChecked;            // the item checked as the frame opens
+        int nChosen;
+        const char* pszKept;
+        UiLanguage next;
+        const char* pszNote;     // nullptr: none
+    } cases[] = {
+        {UiLanguage::Chinese, "C.UTF-8", nullptr, ID_LANGUAGE_SYSTEM, ID_LANGUAGE_ENGLISH, "en", UiLanguage::English,
+         "Quorvex will use English from its next start."},
+        {UiLanguage::Chinese, "C.UTF-8", "en", ID_LANGUAGE_ENGLISH, ID_LANGUAGE_CHINESE, "zh", UiLanguage::Chinese, nullptr},
+        {UiLanguage::English, "en_GB.UTF-8", nullptr, ID_LANGUAGE_SYSTEM, ID_LANGUAGE_CHINESE, "zh", UiLanguage::Chinese,
+         "Quorvex 下次启动时界面将使用中文."},
+        {UiLanguage::English, "C", "en", ID_LANGUAGE_ENGLISH, ID_LANGUAGE_SYSTEM, nullptr, UiLanguage::Chinese,
+         "Quorvex 下次启动时界面将使用中文."},
+        {UiLanguage::English, "en_GB.UTF-8", "zh", ID_LANGUAGE_CHINESE, ID_LANGUAGE_SYSTEM, nullptr, UiLanguage::English,
+         nullptr},
+    };
+    const QByteArray oldLocale = qgetenv("LC_ALL");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszLocale) + ", chosen " + std::to_string(c.nChosen));
+        AppTestEnvironment env;
+        qputenv("LC_ALL", c.pszLocale);
+        if (c.pszStored)
+            QSettings().setValue("Settings/Language", c.pszStored);
+        const CInterfaceTexts texts(c.shown);
+        CRecentFileList recent(4);
+        CMainFrame frame(recent);
+
+        QMenu* pView = frame.menuBar()->actions().value(1)->menu();
+        ASSERT_NE(pView, nullptr);
+        QMenu* pLanguages = pView->actions().constLast()->menu();
+        ASSERT_NE(pLanguages, nullptr);
+        const QList<QAction*> items{frame.Action(ID_LANGUAGE_CHINESE), frame.Action(ID_LANGUAGE_ENGLISH),
+                                    frame.Action(ID_LANGUAGE_SYSTEM)};
+        EXPECT_EQ(pLanguages->actions(), items);
+        EXPECT_TRUE(frame.Action(c.nChecked)->isChecked());
+
+        frame.Action(c.nChosen)->trigger();
+        EXPECT_TRUE(frame.Action(c.nChosen)->isChecked());
+        EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const QAction* p) { return p->isChecked(); }), 1);
+        EXPECT_EQ(AppTestEnvironment::Setting("Settings/Language").toString(), QString::fromUtf8(c.pszKept));
+        // What the next start reads, as it reads it.
+        EXPECT_EQ(ChooseLanguage(QString(), LanguageSetting(), MessagesLocale()), c.next);
+        std::vector<std::string> notes;
+        if (c.pszNote)
+            notes.push_back(c.pszNote);
+        EXPECT_EQ(env.m_messages.Texts(), notes);
+    }
+    qputenv("LC_ALL", oldLocale);
 }
 
 // Context help opens topics by anchor: the English page has every one the Chinese page has.
