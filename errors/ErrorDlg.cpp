@@ -9,6 +9,7 @@
 #include <QTextOption>
 
 #include "engine/Globals.h"
+#include "errors/DefaultButton.h"
 #include "errors/DialogIds.h"
 #include "errors/FormBuilder.h"
 #include "errors/LogFile.h"
@@ -64,9 +65,8 @@ CErrorDlg::CErrorDlg(QWidget* pParent) : QDialog(pParent)
     m_pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pList->setUniformItemSizes(true);
 
-    auto* pOk = form.Place(new QPushButton(tr("确定(&O)"), this), 70, 118, 50, 14);
+    auto* pOk = form.Place(new DefaultButton(tr("确定(&O)"), this), 70, 118, 50, 14);
     pOk->setObjectName(QString::number(IDOK));
-    pOk->setDefault(true);
     auto* pLog = form.Place(new QPushButton(tr("记录日志到文件(&L)"), this), 135, 118, 77, 14);
     pLog->setObjectName(QString::number(IDC_LOG_TO_FILE));
 

@@ -30,6 +30,7 @@
 #include "engine/BenchRun.h"
 #include "engine/Globals.h"
 #include "engine/TestFile.h"
+#include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
 #include "history/RunRecorder.h"
 #include "platform/Drives.h"
@@ -195,11 +196,8 @@ QWidget* CreateWidget(const ControlTemplate& t, QWidget* pParent)
         pEdit->setTabChangesFocus(true);
         return pEdit;
     }
-    case Kind::Button: {
-        auto* pButton = new QPushButton(strText, pParent);
-        pButton->setDefault(true);
-        return pButton;
-    }
+    case Kind::Button:
+        return new DefaultButton(strText, pParent);
     case Kind::BlackFrame: {
         auto* pFrame = new QFrame(pParent);
         pFrame->setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -9,6 +9,7 @@
 
 #include "engine/Globals.h"
 #include "engine/RunProgress.h"
+#include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
 #include "view/BenchView.h"
 #include "view/Resource.h"
@@ -21,9 +22,8 @@ CStopDlg::CStopDlg(CBenchView* pView) : QDialog(nullptr, Qt::Dialog | Qt::Framel
     const FormBuilder form(font);
     setFixedSize(form.MapX(133), form.MapY(72));
     form.Place(new QLabel(tr("Benchmark 正在处理.  请稍候...."), this), 4, 3, 126, 8);
-    m_pCancel = form.Place(new QPushButton(tr("取消"), this), 41, 17, 50, 14);
+    m_pCancel = form.Place(new DefaultButton(tr("取消"), this), 41, 17, 50, 14);
     m_pCancel->setObjectName(QString::number(IDCANCEL));
-    m_pCancel->setDefault(true);
     connect(m_pCancel, &QPushButton::clicked, this, &CStopDlg::OnCancel);
 
     m_pPhase = form.Place(new QLabel(this), 4, 36, 126, 8);

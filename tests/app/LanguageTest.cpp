@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
@@ -335,6 +336,15 @@ TEST_F(InterfaceWalk, EveryMnemonicIsUniqueInItsWindowAndMenu)
     EXPECT_EQ(MnemonicClashes({}).join('\n').toStdString(), "");
 }
 
+// Shows the window in front, where the keyboard goes. (A dialog counts as active while its
+// parent is, before it is itself.)
+bool ShowActive(QWidget* pWindow)
+{
+    pWindow->show();
+    pWindow->activateWindow();
+    return QTest::qWaitFor([pWindow] { return QApplication::activeWindow() == pWindow; }, 2000);
+}
+
 TEST_F(InterfaceWalk, EscapeClosesEverySecondaryWindow)
 {
     QStringList stillOpen;
@@ -344,9 +354,7 @@ TEST_F(InterfaceWalk, EscapeClosesEverySecondaryWindow)
             return;
         const QString strName = QString::fromLatin1(pWindow->metaObject()->className());
         const QPointer<QWidget> pGuard = pWindow;
-        pWindow->show();
-        pWindow->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(pWindow)) << strName.toStdString();
+        EXPECT_TRUE(ShowActive(pWindow)) << strName.toStdString();
         QTest::keyClick(pWindow, Qt::Key_Escape);
         if (pGuard && pGuard->isVisible()) {
             stillOpen.append(strName);
@@ -354,6 +362,42 @@ TEST_F(InterfaceWalk, EscapeClosesEverySecondaryWindow)
         }
     });
     EXPECT_EQ(stillOpen.join(' ').toStdString(), "");
+}
+
+int DifferentPixels(const QImage& first, const QImage& second)
+{
+    int nDifferent = 0;
+    for (int y = 0; y < std::min(first.height(), second.height()); ++y)
+        for (int x = 0; x < std::min(first.width(), second.width()); ++x)
+            nDifferent += first.pixel(x, y) != second.pixel(x, y);
+    return nDifferent;
+}
+
+// Enter presses the default button; with the focus on it, that shows as a frame inside it.
+TEST_F(InterfaceWalk, FocusOnADefaultButtonShows)
+{
+    QStringList unseen;
+    int nDefaults = 0;
+    ForEachWindow([&](QWidget* pWindow) {
+        // Shown, the stop dialog starts a run; its Cancel is the same kind of button.
+        if (qobject_cast<CStopDlg*>(pWindow))
+            return;
+        ASSERT_TRUE(ShowActive(pWindow)) << pWindow->metaObject()->className();
+        for (QPushButton* pButton : pWindow->findChildren<QPushButton*>()) {
+            if (!pButton->isDefault() || pButton->window() != pWindow)
+                continue;
+            ++nDefaults;
+            pButton->clearFocus();
+            const QImage unfocused = pButton->grab().toImage();
+            pButton->setFocus();
+            const QImage focused = pButton->grab().toImage();
+            if (!pButton->hasFocus() || DifferentPixels(unfocused, focused) < pButton->width() / 2)
+                unseen.append(QStringLiteral("%1 %2").arg(pWindow->metaObject()->className(), pButton->text()));
+        }
+    });
+    // Start, and OK in the About box, the scale dialog and the comparison-error dialog.
+    EXPECT_EQ(nDefaults, 4);
+    EXPECT_EQ(unseen.join(QStringLiteral(", ")).toStdString(), "");
 }
 
 // 查看 → 语言 keeps the choice for the next start, and says so in the language it chose when
