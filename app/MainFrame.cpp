@@ -54,8 +54,8 @@ constexpr LANGUAGE_CHOICE LANGUAGE_CHOICES[] = {
 };
 
 // The help section for the window in front (history, comparison, details), else in the frame
-// for the control that has the focus: settings or results.
-QString HelpTopicFor(const QWidget* pActiveWindow, const QWidget* pFocus)
+// for the control that has the focus.
+QString HelpTopicFor(const QWidget* pActiveWindow, const CBenchView& view, const QWidget* pFocus)
 {
     if (qobject_cast<const CHistoryWindow*>(pActiveWindow))
         return QStringLiteral("history");
@@ -63,15 +63,7 @@ QString HelpTopicFor(const QWidget* pActiveWindow, const QWidget* pFocus)
         return QStringLiteral("compare");
     if (qobject_cast<const CDetailsDlg*>(pActiveWindow))
         return QStringLiteral("details");
-    bool bNumber = false;
-    const int nID = pFocus ? pFocus->objectName().toInt(&bNumber) : 0;
-    if (!bNumber)
-        return {};
-    if (nID >= IDC_DRIVE && nID <= IDC_FORCE_WRITE)
-        return QStringLiteral("settings");
-    if (nID >= IDC_CHART && nID < IDC_READ_RATE_FIRST + CHART_ROWS)
-        return QStringLiteral("results");
-    return {};
+    return view.HelpTopicFor(pFocus);
 }
 
 // A recent file as the menu shows it: the name alone when it lies in the current folder.
@@ -99,6 +91,7 @@ CMainFrame::CMainFrame(CRecentFileList& recentFiles, QWidget* pParent)
     m_pDocument->SetFormTextSource(m_pView);
     m_pView->SetCommandTarget(this);
     m_pView->AddProgressSink(this);
+    connect(m_pView, &CBenchView::HelpRequested, this, &CMainFrame::OnHelp);
     m_pDocuments = std::make_unique<CDocumentManager>(*m_pDocument, *m_pView, m_recentFiles, *this,
                                                       [this] { OnUpdateFrameTitle(); });
 
@@ -322,7 +315,7 @@ void CMainFrame::OnCommand(int nID)
     case ID_LANGUAGE_CHINESE:
     case ID_LANGUAGE_ENGLISH:
     case ID_LANGUAGE_SYSTEM: OnLanguage(nID); break;
-    case ID_HELP: OnHelp(HelpTopicFor(QApplication::activeWindow(), focusWidget())); break;
+    case ID_HELP: OnHelp(HelpTopicFor(QApplication::activeWindow(), *m_pView, focusWidget())); break;
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
     case ID_DEFAULT_HELP: OnHelp(QString()); break;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -24,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QWhatsThis>
 #include <algorithm>
 #include <cctype>
 
@@ -39,6 +41,7 @@
 #include "platform/TextCodec.h"
 #include "platform/Translate.h"
 #include "view/DescriptionWrap.h"
+#include "view/FormHelp.h"
 #include "view/FormLists.h"
 #include "view/QtEventPump.h"
 #include "view/Resource.h"
@@ -639,6 +642,36 @@ bool CBenchView::eventFilter(QObject* pWatched, QEvent* pEvent)
         m_bResized = true;
     }
     return QWidget::eventFilter(pWatched, pEvent);
+}
+
+QString CBenchView::HelpTopicFor(const QWidget* pWidget) const
+{
+    while (pWidget && pWidget != this && pWidget->parentWidget() != this)
+        pWidget = pWidget->parentWidget();
+    if (!pWidget)
+        return {};
+    if (pWidget == this)
+        return FormHelpTopic(IDC_STATIC, false);
+    bool bNumber = false;
+    const int nID = pWidget->objectName().toInt(&bNumber);
+    return FormHelpTopic(bNumber ? nID : IDC_STATIC, pWidget->y() >= control(IDC_RESULTS_GROUP)->y());
+}
+
+bool CBenchView::event(QEvent* pEvent)
+{
+    // The controls have no notes of their own: a click in context-help mode (Shift+F1) anywhere
+    // on the form asks for its section of the help page instead.
+    if (pEvent->type() == QEvent::QueryWhatsThis) {
+        pEvent->accept();
+        return true;
+    }
+    if (pEvent->type() == QEvent::WhatsThis) {
+        const QWidget* pChild = childAt(static_cast<QHelpEvent*>(pEvent)->pos());
+        QWhatsThis::leaveWhatsThisMode();
+        emit HelpRequested(HelpTopicFor(pChild ? pChild : this));
+        return true;
+    }
+    return QWidget::event(pEvent);
 }
 
 // Enter anywhere but in the description presses the default button.

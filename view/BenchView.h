@@ -165,6 +165,10 @@ public:
     QString TableText() const;
     void OnEditCopy();
 
+    // Context help: the help page's section for a control of the form or a widget inside one,
+    // or for where in the form it lies; empty for a widget outside the form.
+    QString HelpTopicFor(const QWidget* pWidget) const;
+
     // Members (names as the program has always had them).
     QRect m_rcNormal;
     bool m_bResized = false;
@@ -176,7 +180,12 @@ public:
     CStopDlg* m_pStopDlg = nullptr;
     std::unique_ptr<QPixmap> m_pCapture;
 
+signals:
+    // A click on the form in context-help mode: the section of the help page to open.
+    void HelpRequested(const QString& strTopic);
+
 protected:
+    bool event(QEvent* pEvent) override;   // context help on every control
     void paintEvent(QPaintEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;   // Enter presses the default button
 

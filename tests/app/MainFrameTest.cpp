@@ -6,7 +6,10 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -197,6 +200,72 @@ TEST_F(MainFrame, F1OpensTheHelpPage)
     m_frame.OnCommand(ID_HELP_USING);
     EXPECT_EQ(m_frame.HelpWindow(), pHelp);
     EXPECT_EQ(pHelp->Browser()->source().fragment(), QStringLiteral("usinghelp"));
+}
+
+// Where the page's anchor lies in the browser's viewport; null when the page has none of the name.
+QRect AnchorRect(QTextBrowser* pBrowser, const QString& strName)
+{
+    for (QTextBlock block = pBrowser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(strName)) {
+                QTextCursor cursor(pBrowser->document());
+                cursor.setPosition(it.fragment().position());
+                return pBrowser->cursorRect(cursor);
+            }
+    return {};
+}
+
+// Shift+F1, then a click on a control of the form, opens the help window at its section.
+TEST_F(MainFrame, ContextHelpOnAControlOpensItsSection)
+{
+    CBenchView* pView = m_frame.GetView();
+    const auto clickForHelp = [this](QWidget* pControl) {
+        QTest::keyClick(&m_frame, Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+        QTest::mouseClick(pControl, Qt::LeftButton, {}, pControl->rect().center());
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+        CHelpWindow* pHelp = m_frame.HelpWindow();
+        return pHelp && pHelp->isVisible() ? pHelp->Browser()->source().fragment().toStdString() : std::string();
+    };
+    const struct {
+        int nID;
+        const char* pszTopic;
+    } cases[] = {
+        {IDC_DRIVE_LABEL, "drive"},   {IDC_DRIVE, "drive"},           {IDC_XFER_TO, "xfersize"},
+        {IDC_TOTAL_LENGTH, "length"}, {IDC_DIRECT_IO, "directio"},    {IDC_FORCE_WRITE, "forcewrite"},
+        {IDC_COMPARE, "compareio"},   {IDC_QUEUE_DEPTH, "overlapped"}, {IDC_NEITHER, "neither"},
+        {IDC_ADAPTER, "adapter"},     {IDC_DESCRIPTION, "description"}, {IDC_START, "start"},
+        {IDC_CHART, "chart"},         {IDC_WRITE_RATE_FIRST + 3, "table"}, {IDC_ROW_LABEL_FIRST, "results"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nID);
+        ASSERT_EQ(clickForHelp(pView->control(c.nID)), c.pszTopic);
+        // The section is on the page, in sight.
+        QTextBrowser* pBrowser = m_frame.HelpWindow()->Browser();
+        const QRect rcAnchor = AnchorRect(pBrowser, QString::fromLatin1(c.pszTopic));
+        ASSERT_FALSE(rcAnchor.isNull());
+        EXPECT_TRUE(pBrowser->viewport()->rect().contains(rcAnchor.topLeft()))
+            << rcAnchor.y() << " of " << pBrowser->viewport()->height();
+    }
+    // Every control in sight, named or not, has a section the page holds.
+    for (QWidget* pControl : pView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!pControl->isVisible())
+            continue;
+        SCOPED_TRACE(pControl->objectName().toStdString());
+        const std::string strTopic = clickForHelp(pControl);
+        EXPECT_FALSE(AnchorRect(m_frame.HelpWindow()->Browser(), QString::fromStdString(strTopic)).isNull()) << strTopic;
+    }
+}
+
+// F1 opens the section of the control with the focus.
+TEST_F(MainFrame, F1OpensTheSectionOfTheFocusedControl)
+{
+    m_frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+    m_frame.GetView()->control(IDC_TOTAL_LENGTH)->setFocus();
+    QTest::keyClick(&m_frame, Qt::Key_F1);
+    ASSERT_NE(m_frame.HelpWindow(), nullptr);
+    EXPECT_EQ(m_frame.HelpWindow()->Browser()->source().fragment(), QStringLiteral("length"));
 }
 
 TEST(AboutBox, ShowsTheIconTheProductLineAndOk)
