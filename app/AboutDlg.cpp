@@ -9,6 +9,7 @@
 #include "app/Artwork.h"
 #include "app/FrameResources.h"
 #include "errors/DefaultButton.h"
+#include "errors/ScreenFit.h"
 #include "view/Resource.h"
 
 namespace {
@@ -32,6 +33,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD_ABOUTBOX));
     setWindowTitle(tr("关于 Quorvex"));
+    KeepOnScreen(this);
     QFont dialogFont(QStringLiteral("SimSun"));
     dialogFont.setPointSize(9);
     setFont(dialogFont);

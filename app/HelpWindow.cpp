@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "app/Artwork.h"
+#include "errors/ScreenFit.h"
 
 // Outside any namespace, as the resource initialiser requires; the resources live in a
 // static library, where nothing else would pull them in.
@@ -14,6 +15,7 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QMainWindow(pParent, Qt::Window)
 {
     InitHelpResources();
     setWindowTitle(tr("Quorvex 帮助"));
+    KeepOnScreen(this);
     // Escape closes it, as it closes a dialog.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     setWindowIcon(AppIcon());

@@ -13,6 +13,7 @@
 #include "errors/DialogIds.h"
 #include "errors/FormBuilder.h"
 #include "errors/LogFile.h"
+#include "errors/ScreenFit.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ CErrorDlg::CErrorDlg(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD_ERRORS));
     setWindowTitle(tr("I/O 比较错误"));
+    KeepOnScreen(this);
     const QFont font = FormBuilder::DialogFont();
     setFont(font);
     const FormBuilder form(font);

@@ -34,6 +34,7 @@
 #include "engine/TestFile.h"
 #include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "history/RunRecorder.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
@@ -444,6 +445,8 @@ void CBenchView::OnInitialUpdate()
         QRect rcFrame = pFrame->frameGeometry();
         rcFrame.moveCenter(pScreen->availableGeometry().center());
         pFrame->move(rcFrame.topLeft());
+        if (m_bScreenFit)
+            FitOnScreen(pFrame);
         m_bPlaced = true;
     }
     m_rcNormal = QRect(QPoint(0, 0), pFrame->frameGeometry().size());
@@ -614,19 +617,37 @@ void CBenchView::OnResizeToFit()
         pFrame->move(m_rcNormal.topLeft());
         pFrame->resize(m_rcNormal.size() - decoration);
     } else if (QScrollArea* pScrollArea = ScrollAreaOf(this)) {
-        // Twice: the frame's bars may change height with its width.
         const QScopedValueRollback<bool> fitting(m_bFitting, true);
-        for (int nPass = 0; nPass < 2; ++nPass) {
-            if (pFrame->layout())
-                pFrame->layout()->activate();
-            const QSize border = pScrollArea->size() - pScrollArea->contentsRect().size();
-            pFrame->resize(pFrame->size() + size() + border - pScrollArea->size());
+        FitFrameToForm();
+        // Where the screen is too small for it (a high scale factor), the form scrolls; beside
+        // it goes the scroll bar, where the screen has room for that.
+        const int nFittedHeight = pFrame->height();
+        if (m_bScreenFit)
+            FitOnScreen(pFrame);
+        if (pFrame->height() < nFittedHeight) {
+            pFrame->resize(pFrame->width() + pScrollArea->verticalScrollBar()->sizeHint().width(), pFrame->height());
+            FitOnScreen(pFrame);
         }
         if (pFrame->layout())
             pFrame->layout()->activate();
     }
     m_bResized = false;
     m_fitWhileHidden = pFrame->isVisible() ? QSize() : pFrame->size();
+}
+
+void CBenchView::FitFrameToForm()
+{
+    QWidget* pFrame = window();
+    QScrollArea* pScrollArea = ScrollAreaOf(this);
+    // Twice: the frame's bars may change height with its width.
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        if (pFrame->layout())
+            pFrame->layout()->activate();
+        const QSize border = pScrollArea->size() - pScrollArea->contentsRect().size();
+        pFrame->resize(pFrame->size() + size() + border - pScrollArea->size());
+    }
+    if (pFrame->layout())
+        pFrame->layout()->activate();
 }
 
 bool CBenchView::eventFilter(QObject* pWatched, QEvent* pEvent)

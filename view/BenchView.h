@@ -131,6 +131,9 @@ public:
     // Where a batch run's log messages are shown as well (not owned; null: nowhere), for when
     // nobody reads the log while the run lasts.
     void SetBatchEcho(MessageService* pEcho) { m_pBatchEcho = pEcho; }
+    // Whether the frame is placed on its screen, shrunk to it where larger; not where nobody
+    // watches, on a stand-in screen that would only cut the printed picture short.
+    void SetScreenFit(bool bScreenFit) { m_bScreenFit = bScreenFit; }
     // Shown the run's progress beside the stop dialog (not owned; each must outlive the view's runs).
     void AddProgressSink(RunProgressSink* pSink) { m_aProgressSinks.push_back(pSink); }
     // Seams for tests: the clock that the run and the log read (not owned; nullptr: the wall
@@ -203,9 +206,12 @@ private:
     // Form (BenchView.cpp).
     void CreateControls();
     void FillDriveList();
+    // Resizes the frame so that the form fits its scroll area, however large that makes it.
+    void FitFrameToForm();
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes, the frame's show
     bool m_bFitting = false;   // a resize to fit is in progress
     bool m_bPlaced = false;    // the frame has been centred once
+    bool m_bScreenFit = true;
     QSize m_fitWhileHidden;    // the frame's size from the last fit, when it was made hidden
 
     // Chart and table (BenchViewChart.cpp).

@@ -26,6 +26,7 @@
 #include "view/ExportFile.h"
 #include "view/FiguresText.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "view/PrintLayout.h"
 
 namespace {
@@ -296,6 +297,7 @@ void CBenchView::OnFilePrintPreview()
         return;
     QPrintPreviewDialog dlg(&printer, window());
     dlg.setWindowTitle(tr("打印预览"));
+    KeepOnScreen(&dlg);
     bool bPrinted = true;
     std::string strReason;
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &bPrinted, &strReason](QPrinter* pPrinter) {

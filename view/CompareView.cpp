@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "errors/ScreenFit.h"
 #include "history/HistoryModel.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
@@ -62,7 +63,8 @@ class CompareChart : public QWidget {
 public:
     explicit CompareChart(const CCompareView& view) : m_view(view)
     {
-        setMinimumSize(640, 420);
+        // Small enough for the window to fit a screen at a high scale factor.
+        setMinimumSize(400, 260);
         setAutoFillBackground(true);
         setPalette(QPalette(Qt::white));
     }
@@ -164,6 +166,7 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_comparison(std::move(comparison))
 {
     setWindowTitle(tr("比较运行"));
+    KeepOnScreen(this);
     // Escape closes it, as it closes a dialog.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     setAttribute(Qt::WA_DeleteOnClose);

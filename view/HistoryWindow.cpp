@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "document/ResultExport.h"
+#include "errors/ScreenFit.h"
 #include "history/Comparison.h"
 #include "history/DatabaseWorker.h"
 #include "history/HistoryModel.h"
@@ -36,6 +37,7 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_pWorker(std::make_unique<DatabaseWorker>())
 {
     setWindowTitle(tr("历史记录"));
+    KeepOnScreen(this);
     // Escape closes it, as it closes a dialog.
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     QString strError;

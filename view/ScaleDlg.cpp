@@ -7,6 +7,7 @@
 #include "document/BenchDoc.h"
 #include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "view/Resource.h"
 
 namespace {
@@ -22,6 +23,7 @@ CScaleDlg::ModalLoop& ModalLoopInForce()
 CScaleDlg::CScaleDlg(CBenchDoc* pDocument, QWidget* pParent) : QDialog(pParent), m_pDocument(pDocument)
 {
     setWindowTitle(tr("标度系数"));
+    KeepOnScreen(this);
     setFont(FormBuilder::DialogFont());
     const FormBuilder form(font());
     setFixedSize(form.MapX(183), form.MapY(92));

@@ -11,6 +11,7 @@
 #include "engine/RunProgress.h"
 #include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "view/BenchView.h"
 #include "view/Resource.h"
 
@@ -68,6 +69,8 @@ void CStopDlg::OnInitDialog()
     // Centred across the view, level with its top edge.
     const QPoint ptView = m_pView->mapToGlobal(QPoint(0, 0));
     move(ptView.x() + (m_pView->width() - frameGeometry().width()) / 2, ptView.y());
+    // The view's top may lie off the screen, in a frame larger than it.
+    FitOnScreen(this);
     CBenchView* pView = m_pView;
     QMetaObject::invokeMethod(pView, [pView] { pView->OnStart(); }, Qt::QueuedConnection);
 }
