@@ -256,4 +256,6 @@ private:
     // played back onto the page at the printer's resolution; empty where recording failed,
     // and then the screen capture is printed.
     std::unique_ptr<QPicture> m_pFramePicture;
+    QString m_strPrintTitle;   // the frame's title at the capture
+    void PrintTitle(QPainter& painter, QPrinter& printer, const QRect& rcPicture);
 };

@@ -1,7 +1,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -266,6 +269,40 @@ TEST_F(MainFrame, F1OpensTheSectionOfTheFocusedControl)
     QTest::keyClick(&m_frame, Qt::Key_F1);
     ASSERT_NE(m_frame.HelpWindow(), nullptr);
     EXPECT_EQ(m_frame.HelpWindow()->Browser()->source().fragment(), QStringLiteral("length"));
+}
+
+// The printout names its document as the frame's title bar does, in the margin above the
+// picture (which has no title bar).
+TEST_F(MainFrame, ThePrintoutCarriesTheTitleAboveThePicture)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is configured; this reads the PDF printed without one";
+    m_env.m_prompts.m_savePaths.push_back(m_env.File("titled.bmk"));
+    m_frame.OnCommand(ID_FILE_SAVE_AS);
+    ASSERT_EQ(m_frame.windowTitle(), QStringLiteral("titled.bmk - KIVO Disk Benchmark"));
+    m_frame.OnCommand(ID_FILE_PRINT_DIRECT);
+
+    // Each word with its box in points: <word xMin=".." yMin=".." xMax=".." yMax="..">text</word>.
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-f", "1", "-l", "1", "-bbox", m_env.File("titled.pdf"), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000)) << "pdftotext (poppler-utils)";
+    const QString strWords = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+    QStringList title;
+    double dTitleBottom = 0, dPictureTop = 1e9;
+    for (const QRegularExpressionMatch& m : word.globalMatch(strWords)) {
+        const double dTop = m.captured(1).toDouble(), dBottom = m.captured(2).toDouble();
+        // The picture starts three quarters of an inch (54 points) from the top.
+        if (dBottom <= 54) {
+            title.append(m.captured(3));
+            dTitleBottom = std::max(dTitleBottom, dBottom);
+        } else {
+            dPictureTop = std::min(dPictureTop, dTop);
+        }
+    }
+    EXPECT_EQ(title.join(' ').toStdString(), "titled.bmk - KIVO Disk Benchmark") << strWords.toStdString();
+    EXPECT_LT(dTitleBottom, dPictureTop);
 }
 
 TEST(AboutBox, ShowsTheIconTheProductLineAndOk)
