@@ -8,6 +8,8 @@
 
 #include "app/Artwork.h"
 #include "app/FrameResources.h"
+#include "errors/DefaultButton.h"
+#include "errors/ScreenFit.h"
 #include "view/Resource.h"
 
 namespace {
@@ -31,6 +33,7 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD_ABOUTBOX));
     setWindowTitle(tr("关于 Quorvex"));
+    KeepOnScreen(this);
     QFont dialogFont(QStringLiteral("SimSun"));
     dialogFont.setPointSize(9);
     setFont(dialogFont);
@@ -40,9 +43,8 @@ CAboutDlg::CAboutDlg(QWidget* pParent) : QDialog(pParent)
     pIcon->setPixmap(AppIconPixmap(32));
     auto* pText = new QLabel(QString::fromUtf8(ABOUT_TEXT), this);
     pText->setObjectName(QStringLiteral("text"));
-    auto* pOk = new QPushButton(tr("确定"), this);
+    auto* pOk = new DefaultButton(tr("确定"), this);
     pOk->setObjectName(QString::number(IDOK));
-    pOk->setDefault(true);
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* pRow = new QHBoxLayout;

@@ -22,12 +22,21 @@ constexpr MENU_ITEM g_aFileMenu[] = {
     {ID_APP_EXIT, QT_TRANSLATE_NOOP("CMainFrame", "退出(&X)")},
 };
 
+constexpr MENU_ITEM g_aLanguageMenu[] = {
+    {ID_LANGUAGE_CHINESE, QT_TRANSLATE_NOOP("CMainFrame", "中文(&C)")},
+    {ID_LANGUAGE_ENGLISH, QT_TRANSLATE_NOOP("CMainFrame", "English(&E)")},
+    {ID_LANGUAGE_SYSTEM, QT_TRANSLATE_NOOP("CMainFrame", "跟随系统(&S)")},
+};
+
 constexpr MENU_ITEM g_aViewMenu[] = {
     {ID_VIEW_TOOLBAR, QT_TRANSLATE_NOOP("CMainFrame", "工具栏(&T)")},
     {ID_VIEW_STATUS_BAR, QT_TRANSLATE_NOOP("CMainFrame", "状态栏(&S)")},
     {ID_SCALE_FACTOR, QT_TRANSLATE_NOOP("CMainFrame", "标度系数(&F)...")},
     {ID_VIEW_DETAILS, QT_TRANSLATE_NOOP("CMainFrame", "详细数据(&D)...")},
     {ID_VIEW_HISTORY, QT_TRANSLATE_NOOP("CMainFrame", "历史记录(&I)...")},
+    {0, nullptr},
+    // Named in English too, for whoever cannot read the Chinese around it.
+    {0, QT_TRANSLATE_NOOP("CMainFrame", "语言/Language(&L)"), g_aLanguageMenu},
 };
 
 constexpr MENU_ITEM g_aHelpMenu[] = {
@@ -82,6 +91,9 @@ constexpr PROMPT g_aPrompts[] = {
     {ID_VIEW_DETAILS, QT_TRANSLATE_NOOP("CMainFrame", "显示每个传输大小的速率, IOPS 和延迟\n详细数据")},
     {ID_FILE_COMPARE, QT_TRANSLATE_NOOP("CMainFrame", "在一个图表中比较两到八个测试结果\n比较运行")},
     {ID_VIEW_HISTORY, QT_TRANSLATE_NOOP("CMainFrame", "显示记录下来的所有运行\n历史记录")},
+    {ID_LANGUAGE_CHINESE, QT_TRANSLATE_NOOP("CMainFrame", "下次启动时界面使用中文\n中文")},
+    {ID_LANGUAGE_ENGLISH, QT_TRANSLATE_NOOP("CMainFrame", "下次启动时界面使用英文\n英文")},
+    {ID_LANGUAGE_SYSTEM, QT_TRANSLATE_NOOP("CMainFrame", "下次启动时按系统的区域设置选择界面语言\n跟随系统")},
 };
 
 }

@@ -13,10 +13,11 @@ constexpr const char* CONTEXT_HELP_PROMPT = QT_TRANSLATE_NOOP("CMainFrame", "选
 constexpr const char* ABOUT_TEXT = "KIVO Disk Benchmark v2.46";
 constexpr int RECENT_FILE_COUNT = 4;
 
-// One item of a popup menu; nID 0 is a separator.
+// One item of a popup menu; nID 0 is a separator, or the title of a submenu of the items.
 struct MENU_ITEM {
     int nID;
     const char* pszText;
+    std::span<const MENU_ITEM> submenu = {};
 };
 
 struct MENU_POPUP {

@@ -1,9 +1,11 @@
 #include "app/HelpWindow.h"
 
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
 #include "app/Artwork.h"
+#include "errors/ScreenFit.h"
 
 // Outside any namespace, as the resource initialiser requires; the resources live in a
 // static library, where nothing else would pull them in.
@@ -13,6 +15,9 @@ CHelpWindow::CHelpWindow(QWidget* pParent) : QMainWindow(pParent, Qt::Window)
 {
     InitHelpResources();
     setWindowTitle(tr("Quorvex 帮助"));
+    KeepOnScreen(this);
+    // Escape closes it, as it closes a dialog.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     setWindowIcon(AppIcon());
     m_pBrowser = new QTextBrowser(this);
     m_pBrowser->setOpenExternalLinks(false);

@@ -9,7 +9,7 @@ class CHelpWindow : public QMainWindow {
 public:
     explicit CHelpWindow(QWidget* pParent = nullptr);
     // Shows the page at a section ("settings", "results", "commands", "history", "compare",
-    // "details", "usinghelp"), or
+    // "details", "usinghelp", or a control's of the form: "drive", "start", "chart", ...), or
     // at its top when strTopic is empty.
     void ShowTopic(const QString& strTopic);
     QTextBrowser* Browser() const { return m_pBrowser; }

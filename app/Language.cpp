@@ -37,9 +37,38 @@ QString MessagesLocale()
     return {};
 }
 
-QString LanguageSetting() { return QSettings().value(QStringLiteral("Settings/Language")).toString(); }
+namespace {
 
-CInterfaceTexts::CInterfaceTexts(UiLanguage language)
+constexpr const char* LANGUAGE_KEY = "Settings/Language";
+UiLanguage g_interfaceLanguage = UiLanguage::Chinese;
+
+}
+
+QString LanguageSetting() { return QSettings().value(LANGUAGE_KEY).toString(); }
+
+void SetLanguageSetting(std::optional<UiLanguage> language)
+{
+    QSettings settings;
+    if (language)
+        settings.setValue(LANGUAGE_KEY, *language == UiLanguage::English ? QStringLiteral("en") : QStringLiteral("zh"));
+    else
+        settings.remove(LANGUAGE_KEY);
+}
+
+UiLanguage InterfaceLanguage() { return g_interfaceLanguage; }
+
+QString TextIn(UiLanguage language, const char* pszContext, const char* pszText)
+{
+    QTranslator english;
+    if (language == UiLanguage::English && english.load(QStringLiteral("quorvex_en"), CInterfaceTexts::TranslationsDir())) {
+        const QString strText = english.translate(pszContext, pszText);
+        if (!strText.isEmpty())
+            return strText;
+    }
+    return QString::fromUtf8(pszText);
+}
+
+CInterfaceTexts::CInterfaceTexts(UiLanguage language) : m_previous(g_interfaceLanguage)
 {
     if (language == UiLanguage::Chinese) {
         // The C library's reasons (strerror) too, where the system has the locale; else English.
@@ -50,15 +79,18 @@ CInterfaceTexts::CInterfaceTexts(UiLanguage language)
             QCoreApplication::installTranslator(&m_toolkit);
         return;
     }
-    if (m_program.load(QStringLiteral("quorvex_en"), TranslationsDir()))
+    if (m_program.load(QStringLiteral("quorvex_en"), TranslationsDir())) {
         QCoreApplication::installTranslator(&m_program);
-    else
+        g_interfaceLanguage = UiLanguage::English;
+    } else {
         std::fprintf(stderr, "quorvex: no English texts in %s; the interface stays Chinese\n",
                      qPrintable(TranslationsDir()));
+    }
 }
 
 CInterfaceTexts::~CInterfaceTexts()
 {
+    g_interfaceLanguage = m_previous;
     SetSystemReasonLocale({});
     QCoreApplication::removeTranslator(&m_program);
     QCoreApplication::removeTranslator(&m_toolkit);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QTranslator>
+#include <optional>
 
 // The interface's language: the program's own Chinese texts, or their English translation.
 enum class UiLanguage { Chinese, English };
@@ -14,6 +15,12 @@ UiLanguage LanguageOfName(const QString& strName);
 UiLanguage ChooseLanguage(const QString& strOption, const QString& strSetting, const QString& strLocale);
 QString MessagesLocale();
 QString LanguageSetting();
+// Keeps the language for the next start; nullopt: none, so that the locale chooses.
+void SetLanguageSetting(std::optional<UiLanguage> language);
+// The language of the texts installed now: Chinese while none are.
+UiLanguage InterfaceLanguage();
+// A program text in the given language, whatever the interface's language.
+QString TextIn(UiLanguage language, const char* pszContext, const char* pszText);
 
 // The translators of a language, installed for the object's lifetime: the program's own
 // texts, the toolkit's (file and print dialogs, standard buttons) and, for Chinese, the C
@@ -30,6 +37,7 @@ public:
     static QString TranslationsDir();
 
 private:
+    UiLanguage m_previous;
     QTranslator m_program;
     QTranslator m_toolkit;
 };

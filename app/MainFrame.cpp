@@ -1,6 +1,7 @@
 #include "app/MainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
+#include <algorithm>
 
 #include "app/AboutDlg.h"
 #include "app/Artwork.h"
@@ -21,6 +23,7 @@
 #include "view/ExportFile.h"
 #include "app/FrameResources.h"
 #include "app/HelpWindow.h"
+#include "app/Language.h"
 #include "app/LockKeys.h"
 #include "app/RecentFileList.h"
 #include "document/BenchDoc.h"
@@ -39,9 +42,20 @@ namespace {
 constexpr int IDLE_INTERVAL_MS = 250;
 constexpr const char* LOCK_TEXTS[3] = {"CAP", "NUM", "SCRL"};
 
+// The language menu's items and the setting each keeps; nullopt: none, the locale chooses.
+struct LANGUAGE_CHOICE {
+    int nID;
+    std::optional<UiLanguage> language;
+};
+constexpr LANGUAGE_CHOICE LANGUAGE_CHOICES[] = {
+    {ID_LANGUAGE_CHINESE, UiLanguage::Chinese},
+    {ID_LANGUAGE_ENGLISH, UiLanguage::English},
+    {ID_LANGUAGE_SYSTEM, std::nullopt},
+};
+
 // The help section for the window in front (history, comparison, details), else in the frame
-// for the control that has the focus: settings or results.
-QString HelpTopicFor(const QWidget* pActiveWindow, const QWidget* pFocus)
+// for the control that has the focus.
+QString HelpTopicFor(const QWidget* pActiveWindow, const CBenchView& view, const QWidget* pFocus)
 {
     if (qobject_cast<const CHistoryWindow*>(pActiveWindow))
         return QStringLiteral("history");
@@ -49,15 +63,7 @@ QString HelpTopicFor(const QWidget* pActiveWindow, const QWidget* pFocus)
         return QStringLiteral("compare");
     if (qobject_cast<const CDetailsDlg*>(pActiveWindow))
         return QStringLiteral("details");
-    bool bNumber = false;
-    const int nID = pFocus ? pFocus->objectName().toInt(&bNumber) : 0;
-    if (!bNumber)
-        return {};
-    if (nID >= IDC_DRIVE && nID <= IDC_FORCE_WRITE)
-        return QStringLiteral("settings");
-    if (nID >= IDC_CHART && nID < IDC_READ_RATE_FIRST + CHART_ROWS)
-        return QStringLiteral("results");
-    return {};
+    return view.HelpTopicFor(pFocus);
 }
 
 // A recent file as the menu shows it: the name alone when it lies in the current folder.
@@ -85,6 +91,7 @@ CMainFrame::CMainFrame(CRecentFileList& recentFiles, QWidget* pParent)
     m_pDocument->SetFormTextSource(m_pView);
     m_pView->SetCommandTarget(this);
     m_pView->AddProgressSink(this);
+    connect(m_pView, &CBenchView::HelpRequested, this, &CMainFrame::OnHelp);
     m_pDocuments = std::make_unique<CDocumentManager>(*m_pDocument, *m_pView, m_recentFiles, *this,
                                                       [this] { OnUpdateFrameTitle(); });
 
@@ -134,9 +141,12 @@ void CMainFrame::CreateActions()
         addAction(pAction);
     };
     for (const MENU_POPUP& popup : MainMenu())
-        for (const MENU_ITEM& item : popup.items)
+        for (const MENU_ITEM& item : popup.items) {
             if (item.nID != 0)
                 makeAction(item.nID, tr(item.pszText));
+            for (const MENU_ITEM& subitem : item.submenu)
+                makeAction(subitem.nID, tr(subitem.pszText));
+        }
     // Commands reached only through the tool bar or an accelerator.
     makeAction(ID_HELP, tr("帮助"));
     makeAction(ID_CONTEXT_HELP, tr("帮助"));
@@ -154,18 +164,36 @@ void CMainFrame::CreateActions()
         m_actions[nID]->setChecked(true);
     }
     m_actions[ID_FILE_MRU_FILE1]->setEnabled(false);
+
+    auto* pLanguages = new QActionGroup(this);
+    for (const LANGUAGE_CHOICE& choice : LANGUAGE_CHOICES) {
+        m_actions[choice.nID]->setCheckable(true);
+        pLanguages->addAction(m_actions[choice.nID]);
+    }
+    const QString strSetting = LanguageSetting();
+    m_actions[strSetting.isEmpty()                                ? ID_LANGUAGE_SYSTEM
+              : LanguageOfName(strSetting) == UiLanguage::English ? ID_LANGUAGE_ENGLISH
+                                                                   : ID_LANGUAGE_CHINESE]
+        ->setChecked(true);
+}
+
+void CMainFrame::AddMenuItems(QMenu* pMenu, std::span<const MENU_ITEM> items)
+{
+    for (const MENU_ITEM& item : items) {
+        if (!item.submenu.empty())
+            AddMenuItems(pMenu->addMenu(tr(item.pszText)), item.submenu);
+        else if (item.nID == 0)
+            pMenu->addSeparator();
+        else
+            pMenu->addAction(m_actions[item.nID]);
+    }
 }
 
 void CMainFrame::CreateMenus()
 {
     for (const MENU_POPUP& popup : MainMenu()) {
         QMenu* pMenu = menuBar()->addMenu(tr(popup.pszText));
-        for (const MENU_ITEM& item : popup.items) {
-            if (item.nID == 0)
-                pMenu->addSeparator();
-            else
-                pMenu->addAction(m_actions[item.nID]);
-        }
+        AddMenuItems(pMenu, popup.items);
         connect(pMenu, &QMenu::aboutToShow, this, &CMainFrame::OnUpdateCommandUI);
         if (popup.items.front().nID == ID_FILE_NEW)
             m_pFileMenu = pMenu;
@@ -284,7 +312,10 @@ void CMainFrame::OnCommand(int nID)
     case ID_VIEW_TOOLBAR: OnBarCheck(m_wndToolBar); break;
     case ID_VIEW_STATUS_BAR: OnBarCheck(m_wndStatusBar); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
-    case ID_HELP: OnHelp(HelpTopicFor(QApplication::activeWindow(), focusWidget())); break;
+    case ID_LANGUAGE_CHINESE:
+    case ID_LANGUAGE_ENGLISH:
+    case ID_LANGUAGE_SYSTEM: OnLanguage(nID); break;
+    case ID_HELP: OnHelp(HelpTopicFor(QApplication::activeWindow(), *m_pView, focusWidget())); break;
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
     case ID_DEFAULT_HELP: OnHelp(QString()); break;
@@ -377,6 +408,23 @@ void CMainFrame::OnAppAbout()
 {
     CAboutDlg dlg(this);
     dlg.exec();
+}
+
+// Kept for the next start: every window's texts were made in the language of this one, and a
+// window open now, or the log of a run under way, would change language half-way.
+void CMainFrame::OnLanguage(int nID)
+{
+    const auto it = std::find_if(std::begin(LANGUAGE_CHOICES), std::end(LANGUAGE_CHOICES),
+                                 [nID](const LANGUAGE_CHOICE& choice) { return choice.nID == nID; });
+    SetLanguageSetting(it->language);
+    m_actions[nID]->setChecked(true);
+    const UiLanguage next = it->language.value_or(LanguageOfName(MessagesLocale()));
+    if (next == InterfaceLanguage())
+        return;
+    // Said in the language it announces, which whoever chose it reads.
+    const char* pszNote = next == UiLanguage::English ? QT_TRANSLATE_NOOP("CMainFrame", "Quorvex 下次启动时界面将使用英文.")
+                                                      : QT_TRANSLATE_NOOP("CMainFrame", "Quorvex 下次启动时界面将使用中文.");
+    Messages().Show(TextIn(next, "CMainFrame", pszNote).toStdString(), MessageIcon::Information);
 }
 
 void CMainFrame::OnHelp(const QString& strTopic)

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/RunProgress.h"
@@ -14,6 +15,7 @@ class CCompareView;
 class CHelpWindow;
 class CHistoryWindow;
 struct ComparedRun;
+struct MENU_ITEM;
 class CRecentFileList;
 class QLabel;
 class QStatusBar;
@@ -67,11 +69,14 @@ protected:
 private:
     void CreateActions();
     void CreateMenus();
+    void AddMenuItems(QMenu* pMenu, std::span<const MENU_ITEM> items);
     void CreateToolBar();
     void CreateStatusBar();
     void OnFileSave();
     void OnRecentFilesChanged();
     void OnAppAbout();
+    // 查看 → 语言: the language of the next start, with a note when it is not this one's.
+    void OnLanguage(int nID);
     void OnHelp(const QString& strTopic);
     void OnBarCheck(QWidget* pBar);
     void OnFileCompare();

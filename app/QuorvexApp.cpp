@@ -179,8 +179,10 @@ CMainFrame* CQuorvexApp::CreateMainFrame()
     auto* pFrame = new CMainFrame(m_recentFiles);
     pFrame->GetView()->SetCommandLine(g_strCommandLine);
     // What a batch run logs in place of a message box, nobody reads until it has ended.
-    if (m_bNobodyWatches)
+    if (m_bNobodyWatches) {
         pFrame->GetView()->SetBatchEcho(&m_console);
+        pFrame->GetView()->SetScreenFit(false);
+    }
     // Closing the window ends the document with it.
     pFrame->setAttribute(Qt::WA_DeleteOnClose);
     return pFrame;

@@ -9,9 +9,11 @@
 #include <QTextOption>
 
 #include "engine/Globals.h"
+#include "errors/DefaultButton.h"
 #include "errors/DialogIds.h"
 #include "errors/FormBuilder.h"
 #include "errors/LogFile.h"
+#include "errors/ScreenFit.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ CErrorDlg::CErrorDlg(QWidget* pParent) : QDialog(pParent)
 {
     setObjectName(QString::number(IDD_ERRORS));
     setWindowTitle(tr("I/O 比较错误"));
+    KeepOnScreen(this);
     const QFont font = FormBuilder::DialogFont();
     setFont(font);
     const FormBuilder form(font);
@@ -64,9 +67,8 @@ CErrorDlg::CErrorDlg(QWidget* pParent) : QDialog(pParent)
     m_pList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_pList->setUniformItemSizes(true);
 
-    auto* pOk = form.Place(new QPushButton(tr("确定(&O)"), this), 70, 118, 50, 14);
+    auto* pOk = form.Place(new DefaultButton(tr("确定(&O)"), this), 70, 118, 50, 14);
     pOk->setObjectName(QString::number(IDOK));
-    pOk->setDefault(true);
     auto* pLog = form.Place(new QPushButton(tr("记录日志到文件(&L)"), this), 135, 118, 77, 14);
     pLog->setObjectName(QString::number(IDC_LOG_TO_FILE));
 

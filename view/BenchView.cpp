@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLayout>
@@ -24,13 +25,16 @@
 #include <QAbstractItemView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QWhatsThis>
 #include <algorithm>
 #include <cctype>
 
 #include "engine/BenchRun.h"
 #include "engine/Globals.h"
 #include "engine/TestFile.h"
+#include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "history/RunRecorder.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
@@ -38,6 +42,7 @@
 #include "platform/TextCodec.h"
 #include "platform/Translate.h"
 #include "view/DescriptionWrap.h"
+#include "view/FormHelp.h"
 #include "view/FormLists.h"
 #include "view/QtEventPump.h"
 #include "view/Resource.h"
@@ -195,11 +200,8 @@ QWidget* CreateWidget(const ControlTemplate& t, QWidget* pParent)
         pEdit->setTabChangesFocus(true);
         return pEdit;
     }
-    case Kind::Button: {
-        auto* pButton = new QPushButton(strText, pParent);
-        pButton->setDefault(true);
-        return pButton;
-    }
+    case Kind::Button:
+        return new DefaultButton(strText, pParent);
     case Kind::BlackFrame: {
         auto* pFrame = new QFrame(pParent);
         pFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -443,6 +445,8 @@ void CBenchView::OnInitialUpdate()
         QRect rcFrame = pFrame->frameGeometry();
         rcFrame.moveCenter(pScreen->availableGeometry().center());
         pFrame->move(rcFrame.topLeft());
+        if (m_bScreenFit)
+            FitOnScreen(pFrame);
         m_bPlaced = true;
     }
     m_rcNormal = QRect(QPoint(0, 0), pFrame->frameGeometry().size());
@@ -613,19 +617,37 @@ void CBenchView::OnResizeToFit()
         pFrame->move(m_rcNormal.topLeft());
         pFrame->resize(m_rcNormal.size() - decoration);
     } else if (QScrollArea* pScrollArea = ScrollAreaOf(this)) {
-        // Twice: the frame's bars may change height with its width.
         const QScopedValueRollback<bool> fitting(m_bFitting, true);
-        for (int nPass = 0; nPass < 2; ++nPass) {
-            if (pFrame->layout())
-                pFrame->layout()->activate();
-            const QSize border = pScrollArea->size() - pScrollArea->contentsRect().size();
-            pFrame->resize(pFrame->size() + size() + border - pScrollArea->size());
+        FitFrameToForm();
+        // Where the screen is too small for it (a high scale factor), the form scrolls; beside
+        // it goes the scroll bar, where the screen has room for that.
+        const int nFittedHeight = pFrame->height();
+        if (m_bScreenFit)
+            FitOnScreen(pFrame);
+        if (pFrame->height() < nFittedHeight) {
+            pFrame->resize(pFrame->width() + pScrollArea->verticalScrollBar()->sizeHint().width(), pFrame->height());
+            FitOnScreen(pFrame);
         }
         if (pFrame->layout())
             pFrame->layout()->activate();
     }
     m_bResized = false;
     m_fitWhileHidden = pFrame->isVisible() ? QSize() : pFrame->size();
+}
+
+void CBenchView::FitFrameToForm()
+{
+    QWidget* pFrame = window();
+    QScrollArea* pScrollArea = ScrollAreaOf(this);
+    // Twice: the frame's bars may change height with its width.
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        if (pFrame->layout())
+            pFrame->layout()->activate();
+        const QSize border = pScrollArea->size() - pScrollArea->contentsRect().size();
+        pFrame->resize(pFrame->size() + size() + border - pScrollArea->size());
+    }
+    if (pFrame->layout())
+        pFrame->layout()->activate();
 }
 
 bool CBenchView::eventFilter(QObject* pWatched, QEvent* pEvent)
@@ -641,6 +663,36 @@ bool CBenchView::eventFilter(QObject* pWatched, QEvent* pEvent)
         m_bResized = true;
     }
     return QWidget::eventFilter(pWatched, pEvent);
+}
+
+QString CBenchView::HelpTopicFor(const QWidget* pWidget) const
+{
+    while (pWidget && pWidget != this && pWidget->parentWidget() != this)
+        pWidget = pWidget->parentWidget();
+    if (!pWidget)
+        return {};
+    if (pWidget == this)
+        return FormHelpTopic(IDC_STATIC, false);
+    bool bNumber = false;
+    const int nID = pWidget->objectName().toInt(&bNumber);
+    return FormHelpTopic(bNumber ? nID : IDC_STATIC, pWidget->y() >= control(IDC_RESULTS_GROUP)->y());
+}
+
+bool CBenchView::event(QEvent* pEvent)
+{
+    // The controls have no notes of their own: a click in context-help mode (Shift+F1) anywhere
+    // on the form asks for its section of the help page instead.
+    if (pEvent->type() == QEvent::QueryWhatsThis) {
+        pEvent->accept();
+        return true;
+    }
+    if (pEvent->type() == QEvent::WhatsThis) {
+        const QWidget* pChild = childAt(static_cast<QHelpEvent*>(pEvent)->pos());
+        QWhatsThis::leaveWhatsThisMode();
+        emit HelpRequested(HelpTopicFor(pChild ? pChild : this));
+        return true;
+    }
+    return QWidget::event(pEvent);
 }
 
 // Enter anywhere but in the description presses the default button.

@@ -131,6 +131,9 @@ public:
     // Where a batch run's log messages are shown as well (not owned; null: nowhere), for when
     // nobody reads the log while the run lasts.
     void SetBatchEcho(MessageService* pEcho) { m_pBatchEcho = pEcho; }
+    // Whether the frame is placed on its screen, shrunk to it where larger; not where nobody
+    // watches, on a stand-in screen that would only cut the printed picture short.
+    void SetScreenFit(bool bScreenFit) { m_bScreenFit = bScreenFit; }
     // Shown the run's progress beside the stop dialog (not owned; each must outlive the view's runs).
     void AddProgressSink(RunProgressSink* pSink) { m_aProgressSinks.push_back(pSink); }
     // Seams for tests: the clock that the run and the log read (not owned; nullptr: the wall
@@ -165,6 +168,10 @@ public:
     QString TableText() const;
     void OnEditCopy();
 
+    // Context help: the help page's section for a control of the form or a widget inside one,
+    // or for where in the form it lies; empty for a widget outside the form.
+    QString HelpTopicFor(const QWidget* pWidget) const;
+
     // Members (names as the program has always had them).
     QRect m_rcNormal;
     bool m_bResized = false;
@@ -176,7 +183,12 @@ public:
     CStopDlg* m_pStopDlg = nullptr;
     std::unique_ptr<QPixmap> m_pCapture;
 
+signals:
+    // A click on the form in context-help mode: the section of the help page to open.
+    void HelpRequested(const QString& strTopic);
+
 protected:
+    bool event(QEvent* pEvent) override;   // context help on every control
     void paintEvent(QPaintEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;   // Enter presses the default button
 
@@ -194,9 +206,12 @@ private:
     // Form (BenchView.cpp).
     void CreateControls();
     void FillDriveList();
+    // Resizes the frame so that the form fits its scroll area, however large that makes it.
+    void FitFrameToForm();
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;   // the viewport's resizes, the frame's show
     bool m_bFitting = false;   // a resize to fit is in progress
     bool m_bPlaced = false;    // the frame has been centred once
+    bool m_bScreenFit = true;
     QSize m_fitWhileHidden;    // the frame's size from the last fit, when it was made hidden
 
     // Chart and table (BenchViewChart.cpp).
@@ -241,4 +256,6 @@ private:
     // played back onto the page at the printer's resolution; empty where recording failed,
     // and then the screen capture is printed.
     std::unique_ptr<QPicture> m_pFramePicture;
+    QString m_strPrintTitle;   // the frame's title at the capture
+    void PrintTitle(QPainter& painter, QPrinter& printer, const QRect& rcPicture);
 };

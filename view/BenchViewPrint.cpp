@@ -26,6 +26,7 @@
 #include "view/ExportFile.h"
 #include "view/FiguresText.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "view/PrintLayout.h"
 
 namespace {
@@ -170,6 +171,7 @@ bool CBenchView::CaptureFrame()
     if (!pSelf || !pFrame)
         return false;
     *m_pCapture = GrabFrame(pFrame);
+    m_strPrintTitle = pFrame->windowTitle();
     m_pFramePicture = std::make_unique<QPicture>();
     QPainter recorder(m_pFramePicture.get());
     // The tool bar's icons are pictures of lines too: JPEG would blur them.
@@ -195,6 +197,7 @@ void CBenchView::OnPrint(QPainter& painter, QPrinter& printer)
     if (rc.IsEmpty())
         return;
     const QRect rcPage(int(rc.nLeft), int(rc.nTop), int(rc.nWidth), int(rc.nHeight));
+    PrintTitle(painter, printer, rcPage);
     if (bSharp) {
         painter.save();
         painter.setClipRect(rcPage);
@@ -210,6 +213,22 @@ void CBenchView::OnPrint(QPainter& painter, QPrinter& printer)
     // A screen picture of text and lines: JPEG would blur it.
     painter.setRenderHint(QPainter::LosslessImageRendering);
     painter.drawPixmap(rcPage, *m_pCapture);
+}
+
+// The frame's title, which names the document, as its title bar shows it: the picture has no title
+// bar. On one line in the top margin, just above the picture and aligned with it.
+void CBenchView::PrintTitle(QPainter& painter, QPrinter& printer, const QRect& rcPicture)
+{
+    if (m_strPrintTitle.isEmpty())
+        return;
+    QFont font = FormBuilder::DialogFont();
+    font.setPointSize(10);
+    const QFontMetrics fm(font, &printer);
+    const QRect rcTitle(rcPicture.left(), rcPicture.top() - fm.height() * 5 / 4, rcPicture.width(), fm.height());
+    painter.save();
+    painter.setFont(font);
+    painter.drawText(rcTitle, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_strPrintTitle, Qt::ElideMiddle, rcTitle.width()));
+    painter.restore();
 }
 
 bool CBenchView::HasDetailsPage() const { return m_pDocument->m_bFigures && m_pDocument->m_wRateCount > 0; }
@@ -296,6 +315,7 @@ void CBenchView::OnFilePrintPreview()
         return;
     QPrintPreviewDialog dlg(&printer, window());
     dlg.setWindowTitle(tr("打印预览"));
+    KeepOnScreen(&dlg);
     bool bPrinted = true;
     std::string strReason;
     connect(&dlg, &QPrintPreviewDialog::paintRequested, this, [this, &bPrinted, &strReason](QPrinter* pPrinter) {

@@ -12,10 +12,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "errors/ScreenFit.h"
 #include "history/HistoryModel.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
@@ -61,7 +63,8 @@ class CompareChart : public QWidget {
 public:
     explicit CompareChart(const CCompareView& view) : m_view(view)
     {
-        setMinimumSize(640, 420);
+        // Small enough for the window to fit a screen at a high scale factor.
+        setMinimumSize(400, 260);
         setAutoFillBackground(true);
         setPalette(QPalette(Qt::white));
     }
@@ -163,6 +166,9 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_comparison(std::move(comparison))
 {
     setWindowTitle(tr("比较运行"));
+    KeepOnScreen(this);
+    // Escape closes it, as it closes a dialog.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     setAttribute(Qt::WA_DeleteOnClose);
     m_pChart = new CompareChart(*this);
     m_pTable = new QTableWidget(this);
@@ -171,10 +177,10 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     m_pShow = new QComboBox(this);
     m_pShow->setObjectName("show");
     m_pShow->addItems({tr("写入和读取"), tr("写入"), tr("读取")});
-    m_pLog = new QCheckBox(tr("对数坐标"), this);
+    m_pLog = new QCheckBox(tr("对数坐标(&L)"), this);
     m_pLog->setObjectName("logarithmic");
-    auto* pPrint = new QPushButton(tr("打印..."), this);
-    auto* pExport = new QPushButton(tr("导出..."), this);
+    auto* pPrint = new QPushButton(tr("打印(&P)..."), this);
+    auto* pExport = new QPushButton(tr("导出(&E)..."), this);
     connect(m_pShow, &QComboBox::currentIndexChanged, this, [this](int n) { SetShow(CompareShow(n)); });
     connect(m_pLog, &QCheckBox::toggled, this, &CCompareView::SetLogarithmic);
     connect(pPrint, &QPushButton::clicked, this, &CCompareView::OnPrint);

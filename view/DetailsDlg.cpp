@@ -6,12 +6,14 @@
 #include <QVBoxLayout>
 
 #include "engine/BenchRecord.h"
+#include "errors/ScreenFit.h"
 #include "view/FiguresText.h"
 
 CDetailsDlg::CDetailsDlg(QWidget* pParent)
     : QDialog(pParent), m_pContext(new QLabel(this)), m_pTable(new QTableWidget(this))
 {
     setWindowTitle(tr("详细数据"));
+    KeepOnScreen(this);
     m_pContext->setWordWrap(true);
     m_pContext->setTextFormat(Qt::PlainText);
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "document/ResultExport.h"
+#include "errors/ScreenFit.h"
 #include "history/Comparison.h"
 #include "history/DatabaseWorker.h"
 #include "history/HistoryModel.h"
@@ -35,6 +37,9 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent)
     : QWidget(pParent, Qt::Window), m_pWorker(std::make_unique<DatabaseWorker>())
 {
     setWindowTitle(tr("历史记录"));
+    KeepOnScreen(this);
+    // Escape closes it, as it closes a dialog.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     QString strError;
     m_settings = HistorySettings::FromEnvironment(strError);
     m_pReader = std::make_unique<HistoryReader>(m_settings, strError);
@@ -63,17 +68,17 @@ CHistoryWindow::CHistoryWindow(QWidget* pParent)
 
     auto* pButtons = new QHBoxLayout;
     const std::pair<const char*, void (CHistoryWindow::*)()> aButtons[] = {
-        {QT_TRANSLATE_NOOP("CHistoryWindow", "打开"), &CHistoryWindow::OnOpen},
-        {QT_TRANSLATE_NOOP("CHistoryWindow", "比较"), &CHistoryWindow::OnCompare},
-        {QT_TRANSLATE_NOOP("CHistoryWindow", "导出..."), &CHistoryWindow::OnExport},
-        {QT_TRANSLATE_NOOP("CHistoryWindow", "刷新"), &CHistoryWindow::Refresh},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "打开(&O)"), &CHistoryWindow::OnOpen},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "比较(&C)"), &CHistoryWindow::OnCompare},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "导出(&E)..."), &CHistoryWindow::OnExport},
+        {QT_TRANSLATE_NOOP("CHistoryWindow", "刷新(&R)"), &CHistoryWindow::Refresh},
     };
     for (const auto& [pszText, handler] : aButtons) {
         auto* pButton = new QPushButton(tr(pszText), this);
         connect(pButton, &QPushButton::clicked, this, handler);
         pButtons->addWidget(pButton);
     }
-    auto* pDelete = new QPushButton(tr("删除"), this);
+    auto* pDelete = new QPushButton(tr("删除(&D)"), this);
     connect(pDelete, &QPushButton::clicked, this, [this] { OnDelete(true); });
     pButtons->addWidget(pDelete);
     pButtons->addStretch();

@@ -5,7 +5,9 @@
 #include <QPushButton>
 
 #include "document/BenchDoc.h"
+#include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "view/Resource.h"
 
 namespace {
@@ -21,6 +23,7 @@ CScaleDlg::ModalLoop& ModalLoopInForce()
 CScaleDlg::CScaleDlg(CBenchDoc* pDocument, QWidget* pParent) : QDialog(pParent), m_pDocument(pDocument)
 {
     setWindowTitle(tr("标度系数"));
+    KeepOnScreen(this);
     setFont(FormBuilder::DialogFont());
     const FormBuilder form(font());
     setFixedSize(form.MapX(183), form.MapY(92));
@@ -32,9 +35,8 @@ CScaleDlg::CScaleDlg(CBenchDoc* pDocument, QWidget* pParent) : QDialog(pParent),
     // Past the original choices, up to 100 GB/s: any SSD is faster than 200 MB/s.
     m_pList->addItems({"500", "1000", "2000", "5000", "10000", "20000", "50000", "100000"});
     form.Place(new QLabel(tr("MB/秒."), this), 138, 19, 30, 8);
-    m_pOk = form.Place(new QPushButton(tr("确定"), this), 33, 62, 50, 14);
+    m_pOk = form.Place(new DefaultButton(tr("确定"), this), 33, 62, 50, 14);
     m_pOk->setObjectName(QString::number(IDOK));
-    m_pOk->setDefault(true);
     auto* pCancel = form.Place(new QPushButton(tr("取消"), this), 103, 62, 50, 14);
     pCancel->setObjectName(QString::number(IDCANCEL));
 

@@ -9,7 +9,9 @@
 
 #include "engine/Globals.h"
 #include "engine/RunProgress.h"
+#include "errors/DefaultButton.h"
 #include "errors/FormBuilder.h"
+#include "errors/ScreenFit.h"
 #include "view/BenchView.h"
 #include "view/Resource.h"
 
@@ -21,9 +23,8 @@ CStopDlg::CStopDlg(CBenchView* pView) : QDialog(nullptr, Qt::Dialog | Qt::Framel
     const FormBuilder form(font);
     setFixedSize(form.MapX(133), form.MapY(72));
     form.Place(new QLabel(tr("Benchmark 正在处理.  请稍候...."), this), 4, 3, 126, 8);
-    m_pCancel = form.Place(new QPushButton(tr("取消"), this), 41, 17, 50, 14);
+    m_pCancel = form.Place(new DefaultButton(tr("取消"), this), 41, 17, 50, 14);
     m_pCancel->setObjectName(QString::number(IDCANCEL));
-    m_pCancel->setDefault(true);
     connect(m_pCancel, &QPushButton::clicked, this, &CStopDlg::OnCancel);
 
     m_pPhase = form.Place(new QLabel(this), 4, 36, 126, 8);
@@ -68,6 +69,8 @@ void CStopDlg::OnInitDialog()
     // Centred across the view, level with its top edge.
     const QPoint ptView = m_pView->mapToGlobal(QPoint(0, 0));
     move(ptView.x() + (m_pView->width() - frameGeometry().width()) / 2, ptView.y());
+    // The view's top may lie off the screen, in a frame larger than it.
+    FitOnScreen(this);
     CBenchView* pView = m_pView;
     QMetaObject::invokeMethod(pView, [pView] { pView->OnStart(); }, Qt::QueuedConnection);
 }

@@ -27,7 +27,7 @@
     </message>
     <message>
         <source>强制写入访问(&amp;A)</source>
-        <translation>&amp;Force write</translation>
+        <translation>Force &amp;write</translation>
     </message>
     <message>
         <source>直接 I/O(&amp;R)</source>
@@ -193,18 +193,6 @@
         <translation>Read</translation>
     </message>
     <message>
-        <source>对数坐标</source>
-        <translation>Logarithmic axis</translation>
-    </message>
-    <message>
-        <source>打印...</source>
-        <translation>Print...</translation>
-    </message>
-    <message>
-        <source>导出...</source>
-        <translation>Export...</translation>
-    </message>
-    <message>
         <source>%1 写入</source>
         <translation>%1 write</translation>
     </message>
@@ -223,6 +211,18 @@
     <message>
         <source>PNG 图像 (*.png);;SVG 图像 (*.svg);;CSV 表格 (*.csv)</source>
         <translation>PNG image (*.png);;SVG image (*.svg);;CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>对数坐标(&amp;L)</source>
+        <translation>&amp;Logarithmic axis</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)...</source>
+        <translation>&amp;Export...</translation>
     </message>
 </context>
 <context>
@@ -290,26 +290,6 @@
         <translation>Filter: host, drive, device, file system or description</translation>
     </message>
     <message>
-        <source>打开</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>比较</source>
-        <translation>Compare</translation>
-    </message>
-    <message>
-        <source>刷新</source>
-        <translation>Refresh</translation>
-    </message>
-    <message>
-        <source>导出...</source>
-        <translation>Export...</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
         <source>%1 次运行 · %2</source>
         <translation>%1 runs · %2</translation>
     </message>
@@ -328,6 +308,26 @@
     <message>
         <source>正在读取历史记录...</source>
         <translation>Reading the history...</translation>
+    </message>
+    <message>
+        <source>打开(&amp;O)</source>
+        <translation>&amp;Open</translation>
+    </message>
+    <message>
+        <source>比较(&amp;C)</source>
+        <translation>&amp;Compare</translation>
+    </message>
+    <message>
+        <source>导出(&amp;E)...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>刷新(&amp;R)</source>
+        <translation>&amp;Refresh</translation>
+    </message>
+    <message>
+        <source>删除(&amp;D)</source>
+        <translation>&amp;Delete</translation>
     </message>
 </context>
 <context>
@@ -585,6 +585,48 @@ Copy</translation>
     <message>
         <source>Benchmark 结果 (*.bmk)</source>
         <translation>Benchmark results (*.bmk)</translation>
+    </message>
+    <message>
+        <source>中文(&amp;C)</source>
+        <translation>&amp;Chinese</translation>
+    </message>
+    <message>
+        <source>English(&amp;E)</source>
+        <translation>&amp;English</translation>
+    </message>
+    <message>
+        <source>跟随系统(&amp;S)</source>
+        <translation>&amp;System language</translation>
+    </message>
+    <message>
+        <source>语言/Language(&amp;L)</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>下次启动时界面使用中文
+中文</source>
+        <translation>Use Chinese from the next start
+Chinese</translation>
+    </message>
+    <message>
+        <source>下次启动时界面使用英文
+英文</source>
+        <translation>Use English from the next start
+English</translation>
+    </message>
+    <message>
+        <source>下次启动时按系统的区域设置选择界面语言
+跟随系统</source>
+        <translation>Choose the language by the system&apos;s locale from the next start
+System language</translation>
+    </message>
+    <message>
+        <source>Quorvex 下次启动时界面将使用英文.</source>
+        <translation>Quorvex will use English from its next start.</translation>
+    </message>
+    <message>
+        <source>Quorvex 下次启动时界面将使用中文.</source>
+        <translation>Quorvex will use Chinese from its next start.</translation>
     </message>
 </context>
 <context>

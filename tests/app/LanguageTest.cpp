@@ -7,13 +7,21 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTextBrowser>
+#include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 
 #include "adapters/AdapterLists.h"
@@ -34,6 +42,7 @@
 #include "view/CompareView.h"
 #include "view/DetailsDlg.h"
 #include "view/HistoryWindow.h"
+#include "view/Resource.h"
 #include "view/ScaleDlg.h"
 #include "view/StopDlg.h"
 
@@ -163,35 +172,110 @@ QStringList VisibleTexts(QWidget* pRoot)
     return texts;
 }
 
+// The letter that Alt reaches a text by, in capitals; a null character for none.
+QChar MnemonicOf(const QString& strText)
+{
+    static const QRegularExpression mnemonic(QStringLiteral("&([^&])"));
+    const QRegularExpressionMatch match = mnemonic.match(QString(strText).remove(QStringLiteral("&&")));
+    return match.hasMatch() ? match.captured(1).at(0).toUpper() : QChar();
+}
+
+void AddMenuScopes(const QList<QAction*>& items, std::vector<QStringList>& scopes)
+{
+    QStringList& texts = scopes.emplace_back();
+    for (const QAction* pItem : items)
+        texts.append(pItem->text());
+    for (const QAction* pItem : items)
+        if (pItem->menu())
+            AddMenuScopes(pItem->menu()->actions(), scopes);
+}
+
+// The texts that one press of Alt+letter chooses among: a window's buttons, labels with a
+// buddy, group boxes and its menu bar's titles; then the items of each menu on its own.
+std::vector<QStringList> MnemonicScopes(QWidget* pWindow)
+{
+    std::vector<QStringList> scopes(1);
+    for (QWidget* pWidget : pWindow->findChildren<QWidget*>()) {
+        if (pWidget->window() != pWindow)
+            continue;
+        if (auto* pButton = qobject_cast<QAbstractButton*>(pWidget))
+            scopes[0].append(pButton->text());
+        else if (auto* pLabel = qobject_cast<QLabel*>(pWidget); pLabel && pLabel->buddy())
+            scopes[0].append(pLabel->text());
+        else if (auto* pGroup = qobject_cast<QGroupBox*>(pWidget))
+            scopes[0].append(pGroup->title());
+        else if (auto* pBar = qobject_cast<QMenuBar*>(pWidget)) {
+            for (const QAction* pTitle : pBar->actions()) {
+                scopes[0].append(pTitle->text());
+                AddMenuScopes(pTitle->menu()->actions(), scopes);
+            }
+        }
+    }
+    return scopes;
+}
+
 // The frame with its form, menus and status bar, and every dialog and window it opens.
 class InterfaceWalk : public ::testing::Test {
 protected:
-    QStringList Walk()
+    // Calls visit with the frame, then with each window it opens, all made afresh.
+    static void ForEachWindow(const std::function<void(QWidget*)>& visit)
     {
         CRecentFileList recent(4);
         CMainFrame frame(recent);
         frame.Documents().NewDocument();
         frame.show();
-        QStringList texts = VisibleTexts(&frame);
-        // The prompt shown while a command is chosen, and the context-help prompt.
-        for (const QAction* pAction : frame.findChildren<QAction*>())
-            texts.append(pAction->statusTip());
+        visit(&frame);
 
-        std::vector<std::unique_ptr<QWidget>> windows;
-        windows.push_back(std::make_unique<CAboutDlg>(&frame));
-        windows.push_back(std::make_unique<CScaleDlg>(frame.GetView()->GetDocument(), &frame));
-        windows.push_back(std::make_unique<CErrorDlg>(&frame));
-        windows.push_back(std::make_unique<CStopDlg>(frame.GetView()));
-        windows.push_back(std::make_unique<CDetailsDlg>(&frame));
-        windows.push_back(std::make_unique<CHistoryWindow>(&frame));
+        // A window may end itself when closed.
+        std::vector<QPointer<QWidget>> windows;
+        windows.push_back(new CAboutDlg(&frame));
+        windows.push_back(new CScaleDlg(frame.GetView()->GetDocument(), &frame));
+        windows.push_back(new CErrorDlg(&frame));
+        windows.push_back(new CStopDlg(frame.GetView()));
+        windows.push_back(new CDetailsDlg(&frame));
+        windows.push_back(new CHistoryWindow(&frame));
         const QVector<ComparedRun::Point> points{{65536, 200000000, 300000000}};
-        windows.push_back(std::make_unique<CCompareView>(
+        windows.push_back(new CCompareView(
             Comparison({{QStringLiteral("a.bmk"), {}, {}, points}, {QStringLiteral("b.bmk"), {}, {}, points}}), &frame));
-        auto pHelp = std::make_unique<CHelpWindow>(&frame);
+        auto* pHelp = new CHelpWindow(&frame);
         pHelp->ShowTopic(QString());
-        windows.push_back(std::move(pHelp));
-        for (const auto& pWindow : windows)
-            texts += VisibleTexts(pWindow.get());
+        windows.push_back(pHelp);
+        for (const QPointer<QWidget>& pWindow : windows)
+            if (pWindow)
+                visit(pWindow);
+        for (const QPointer<QWidget>& pWindow : windows)
+            delete pWindow.data();
+    }
+
+    // Two texts of one scope with one letter; allowed: pairs the program has always had.
+    static QStringList MnemonicClashes(const QStringList& allowed)
+    {
+        QStringList clashes;
+        ForEachWindow([&](QWidget* pWindow) {
+            for (const QStringList& scope : MnemonicScopes(pWindow)) {
+                std::map<QChar, QStringList> byLetter;
+                for (const QString& strText : scope)
+                    if (const QChar letter = MnemonicOf(strText); !letter.isNull())
+                        byLetter[letter].append(strText);
+                for (const auto& [letter, texts] : byLetter)
+                    if (texts.size() > 1 && texts != allowed)
+                        clashes.append(QStringLiteral("%1 %2: %3").arg(pWindow->metaObject()->className(), letter,
+                                                                         texts.join(QStringLiteral(" | "))));
+            }
+        });
+        return clashes;
+    }
+
+    QStringList Walk()
+    {
+        QStringList texts;
+        ForEachWindow([&texts](QWidget* pWindow) {
+            texts += VisibleTexts(pWindow);
+            // The prompt shown while a command is chosen, and the context-help prompt.
+            if (qobject_cast<CMainFrame*>(pWindow))
+                for (const QAction* pAction : pWindow->findChildren<QAction*>())
+                    texts.append(pAction->statusTip());
+        });
         texts += MessageBoxTexts();
         return texts;
     }
@@ -242,6 +326,136 @@ TEST_F(InterfaceWalk, ChineseAndCLocalesKeepEveryOriginalText)
         const CInterfaceTexts texts(ChooseLanguage(QString(), QString(), pszLocale));
         EXPECT_EQ(Walk(), original) << pszLocale;
     }
+}
+
+TEST_F(InterfaceWalk, EveryMnemonicIsUniqueInItsWindowAndMenu)
+{
+    // The File menu's 重设大小 and 打印设置 have both always been R.
+    EXPECT_EQ(MnemonicClashes({QStringLiteral("重设大小(&R)\tCtrl+R"), QStringLiteral("打印设置(&R)")}).join('\n').toStdString(), "");
+    const CInterfaceTexts english(UiLanguage::English);
+    EXPECT_EQ(MnemonicClashes({}).join('\n').toStdString(), "");
+}
+
+// Shows the window in front, where the keyboard goes. (A dialog counts as active while its
+// parent is, before it is itself.)
+bool ShowActive(QWidget* pWindow)
+{
+    pWindow->show();
+    pWindow->activateWindow();
+    return QTest::qWaitFor([pWindow] { return QApplication::activeWindow() == pWindow; }, 2000);
+}
+
+TEST_F(InterfaceWalk, EscapeClosesEverySecondaryWindow)
+{
+    QStringList stillOpen;
+    ForEachWindow([&stillOpen](QWidget* pWindow) {
+        // The frame is no secondary window; Escape in the stop dialog is Cancel (the run's tests).
+        if (qobject_cast<CMainFrame*>(pWindow) || qobject_cast<CStopDlg*>(pWindow))
+            return;
+        const QString strName = QString::fromLatin1(pWindow->metaObject()->className());
+        const QPointer<QWidget> pGuard = pWindow;
+        EXPECT_TRUE(ShowActive(pWindow)) << strName.toStdString();
+        QTest::keyClick(pWindow, Qt::Key_Escape);
+        if (pGuard && pGuard->isVisible()) {
+            stillOpen.append(strName);
+            pGuard->close();   // out of the next one's way
+        }
+    });
+    EXPECT_EQ(stillOpen.join(' ').toStdString(), "");
+}
+
+int DifferentPixels(const QImage& first, const QImage& second)
+{
+    int nDifferent = 0;
+    for (int y = 0; y < std::min(first.height(), second.height()); ++y)
+        for (int x = 0; x < std::min(first.width(), second.width()); ++x)
+            nDifferent += first.pixel(x, y) != second.pixel(x, y);
+    return nDifferent;
+}
+
+// Enter presses the default button; with the focus on it, that shows as a frame inside it.
+TEST_F(InterfaceWalk, FocusOnADefaultButtonShows)
+{
+    QStringList unseen;
+    int nDefaults = 0;
+    ForEachWindow([&](QWidget* pWindow) {
+        // Shown, the stop dialog starts a run; its Cancel is the same kind of button.
+        if (qobject_cast<CStopDlg*>(pWindow))
+            return;
+        ASSERT_TRUE(ShowActive(pWindow)) << pWindow->metaObject()->className();
+        for (QPushButton* pButton : pWindow->findChildren<QPushButton*>()) {
+            if (!pButton->isDefault() || pButton->window() != pWindow)
+                continue;
+            ++nDefaults;
+            pButton->clearFocus();
+            const QImage unfocused = pButton->grab().toImage();
+            pButton->setFocus();
+            const QImage focused = pButton->grab().toImage();
+            if (!pButton->hasFocus() || DifferentPixels(unfocused, focused) < pButton->width() / 2)
+                unseen.append(QStringLiteral("%1 %2").arg(pWindow->metaObject()->className(), pButton->text()));
+        }
+    });
+    // Start, and OK in the About box, the scale dialog and the comparison-error dialog.
+    EXPECT_EQ(nDefaults, 4);
+    EXPECT_EQ(unseen.join(QStringLiteral(", ")).toStdString(), "");
+}
+
+// 查看 → 语言 keeps the choice for the next start, and says so in the language it chose when
+// that is not the one shown now.
+TEST(LanguageMenu, KeepsTheChoiceForTheNextStartWithANote)
+{
+    const struct {
+        UiLanguage shown;
+        const char* pszLocale;
+        const char* pszStored;   // nullptr: no setting
+        int nChecked;            // the item checked as the frame opens
+        int nChosen;
+        const char* pszKept;
+        UiLanguage next;
+        const char* pszNote;     // nullptr: none
+    } cases[] = {
+        {UiLanguage::Chinese, "C.UTF-8", nullptr, ID_LANGUAGE_SYSTEM, ID_LANGUAGE_ENGLISH, "en", UiLanguage::English,
+         "Quorvex will use English from its next start."},
+        {UiLanguage::Chinese, "C.UTF-8", "en", ID_LANGUAGE_ENGLISH, ID_LANGUAGE_CHINESE, "zh", UiLanguage::Chinese, nullptr},
+        {UiLanguage::English, "en_GB.UTF-8", nullptr, ID_LANGUAGE_SYSTEM, ID_LANGUAGE_CHINESE, "zh", UiLanguage::Chinese,
+         "Quorvex 下次启动时界面将使用中文."},
+        {UiLanguage::English, "C", "en", ID_LANGUAGE_ENGLISH, ID_LANGUAGE_SYSTEM, nullptr, UiLanguage::Chinese,
+         "Quorvex 下次启动时界面将使用中文."},
+        {UiLanguage::English, "en_GB.UTF-8", "zh", ID_LANGUAGE_CHINESE, ID_LANGUAGE_SYSTEM, nullptr, UiLanguage::English,
+         nullptr},
+    };
+    const QByteArray oldLocale = qgetenv("LC_ALL");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszLocale) + ", chosen " + std::to_string(c.nChosen));
+        AppTestEnvironment env;
+        qputenv("LC_ALL", c.pszLocale);
+        if (c.pszStored)
+            QSettings().setValue("Settings/Language", c.pszStored);
+        const CInterfaceTexts texts(c.shown);
+        CRecentFileList recent(4);
+        CMainFrame frame(recent);
+
+        QMenu* pView = frame.menuBar()->actions().value(1)->menu();
+        ASSERT_NE(pView, nullptr);
+        QMenu* pLanguages = pView->actions().constLast()->menu();
+        ASSERT_NE(pLanguages, nullptr);
+        const QList<QAction*> items{frame.Action(ID_LANGUAGE_CHINESE), frame.Action(ID_LANGUAGE_ENGLISH),
+                                    frame.Action(ID_LANGUAGE_SYSTEM)};
+        EXPECT_EQ(pLanguages->actions(), items);
+        EXPECT_TRUE(frame.Action(c.nChecked)->isChecked());
+
+        frame.Action(c.nChosen)->trigger();
+        EXPECT_TRUE(frame.Action(c.nChosen)->isChecked());
+        EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const QAction* p) { return p->isChecked(); }), 1);
+        EXPECT_EQ(AppTestEnvironment::Setting("Settings/Language").toString(), QString::fromUtf8(c.pszKept));
+        // What the next start reads, as it reads it.
+        EXPECT_EQ(ChooseLanguage(QString(), LanguageSetting(), MessagesLocale()), c.next);
+        std::vector<std::string> notes;
+        if (c.pszNote)
+            notes.push_back(c.pszNote);
+        EXPECT_EQ(env.m_messages.Texts(), notes);
+    }
+    qputenv("LC_ALL", oldLocale);
 }
 
 // Context help opens topics by anchor: the English page has every one the Chinese page has.

@@ -1,12 +1,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -197,6 +203,106 @@ TEST_F(MainFrame, F1OpensTheHelpPage)
     m_frame.OnCommand(ID_HELP_USING);
     EXPECT_EQ(m_frame.HelpWindow(), pHelp);
     EXPECT_EQ(pHelp->Browser()->source().fragment(), QStringLiteral("usinghelp"));
+}
+
+// Where the page's anchor lies in the browser's viewport; null when the page has none of the name.
+QRect AnchorRect(QTextBrowser* pBrowser, const QString& strName)
+{
+    for (QTextBlock block = pBrowser->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(strName)) {
+                QTextCursor cursor(pBrowser->document());
+                cursor.setPosition(it.fragment().position());
+                return pBrowser->cursorRect(cursor);
+            }
+    return {};
+}
+
+// Shift+F1, then a click on a control of the form, opens the help window at its section.
+TEST_F(MainFrame, ContextHelpOnAControlOpensItsSection)
+{
+    CBenchView* pView = m_frame.GetView();
+    const auto clickForHelp = [this](QWidget* pControl) {
+        QTest::keyClick(&m_frame, Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+        QTest::mouseClick(pControl, Qt::LeftButton, {}, pControl->rect().center());
+        EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+        CHelpWindow* pHelp = m_frame.HelpWindow();
+        return pHelp && pHelp->isVisible() ? pHelp->Browser()->source().fragment().toStdString() : std::string();
+    };
+    const struct {
+        int nID;
+        const char* pszTopic;
+    } cases[] = {
+        {IDC_DRIVE_LABEL, "drive"},   {IDC_DRIVE, "drive"},           {IDC_XFER_TO, "xfersize"},
+        {IDC_TOTAL_LENGTH, "length"}, {IDC_DIRECT_IO, "directio"},    {IDC_FORCE_WRITE, "forcewrite"},
+        {IDC_COMPARE, "compareio"},   {IDC_QUEUE_DEPTH, "overlapped"}, {IDC_NEITHER, "neither"},
+        {IDC_ADAPTER, "adapter"},     {IDC_DESCRIPTION, "description"}, {IDC_START, "start"},
+        {IDC_CHART, "chart"},         {IDC_WRITE_RATE_FIRST + 3, "table"}, {IDC_ROW_LABEL_FIRST, "results"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nID);
+        ASSERT_EQ(clickForHelp(pView->control(c.nID)), c.pszTopic);
+        // The section is on the page, in sight.
+        QTextBrowser* pBrowser = m_frame.HelpWindow()->Browser();
+        const QRect rcAnchor = AnchorRect(pBrowser, QString::fromLatin1(c.pszTopic));
+        ASSERT_FALSE(rcAnchor.isNull());
+        EXPECT_TRUE(pBrowser->viewport()->rect().contains(rcAnchor.topLeft()))
+            << rcAnchor.y() << " of " << pBrowser->viewport()->height();
+    }
+    // Every control in sight, named or not, has a section the page holds.
+    for (QWidget* pControl : pView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!pControl->isVisible())
+            continue;
+        SCOPED_TRACE(pControl->objectName().toStdString());
+        const std::string strTopic = clickForHelp(pControl);
+        EXPECT_FALSE(AnchorRect(m_frame.HelpWindow()->Browser(), QString::fromStdString(strTopic)).isNull()) << strTopic;
+    }
+}
+
+// F1 opens the section of the control with the focus.
+TEST_F(MainFrame, F1OpensTheSectionOfTheFocusedControl)
+{
+    m_frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+    m_frame.GetView()->control(IDC_TOTAL_LENGTH)->setFocus();
+    QTest::keyClick(&m_frame, Qt::Key_F1);
+    ASSERT_NE(m_frame.HelpWindow(), nullptr);
+    EXPECT_EQ(m_frame.HelpWindow()->Browser()->source().fragment(), QStringLiteral("length"));
+}
+
+// The printout names its document as the frame's title bar does, in the margin above the
+// picture (which has no title bar).
+TEST_F(MainFrame, ThePrintoutCarriesTheTitleAboveThePicture)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is configured; this reads the PDF printed without one";
+    m_env.m_prompts.m_savePaths.push_back(m_env.File("titled.bmk"));
+    m_frame.OnCommand(ID_FILE_SAVE_AS);
+    ASSERT_EQ(m_frame.windowTitle(), QStringLiteral("titled.bmk - KIVO Disk Benchmark"));
+    m_frame.OnCommand(ID_FILE_PRINT_DIRECT);
+
+    // Each word with its box in points: <word xMin=".." yMin=".." xMax=".." yMax="..">text</word>.
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-f", "1", "-l", "1", "-bbox", m_env.File("titled.pdf"), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(20000)) << "pdftotext (poppler-utils)";
+    const QString strWords = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\" xMax=\"[^\"]+\" yMax=\"([^\"]+)\">([^<]*)</word>"));
+    QStringList title;
+    double dTitleBottom = 0, dPictureTop = 1e9;
+    for (const QRegularExpressionMatch& m : word.globalMatch(strWords)) {
+        const double dTop = m.captured(1).toDouble(), dBottom = m.captured(2).toDouble();
+        // The picture starts three quarters of an inch (54 points) from the top.
+        if (dBottom <= 54) {
+            title.append(m.captured(3));
+            dTitleBottom = std::max(dTitleBottom, dBottom);
+        } else {
+            dPictureTop = std::min(dPictureTop, dTop);
+        }
+    }
+    EXPECT_EQ(title.join(' ').toStdString(), "titled.bmk - KIVO Disk Benchmark") << strWords.toStdString();
+    EXPECT_LT(dTitleBottom, dPictureTop);
 }
 
 TEST(AboutBox, ShowsTheIconTheProductLineAndOk)

@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-// Window tests run on Qt's offscreen platform with one application object.
+// Window tests run on Qt's offscreen platform, with the screen that ctest may give it, and one
+// application object.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
