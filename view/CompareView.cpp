@@ -20,6 +20,7 @@
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/ExportFile.h"
+#include "view/SvgTexts.h"
 
 namespace {
 
@@ -82,8 +83,14 @@ private:
 QColor RunColour(int nRun) { return QColor(RUN_COLOURS[nRun % Comparison::MAX_RUNS]); }
 
 void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& comparison, CompareShow show,
-                     bool bLogarithmic)
+                     bool bLogarithmic, SvgTexts* pTexts)
 {
+    const auto text = [&](const QRectF& rcBox, Qt::Alignment alignment, const QString& strText) {
+        if (pTexts)
+            pTexts->Add(painter, rcBox, alignment, strText);
+        else
+            painter.drawText(rcBox, int(alignment), strText);
+    };
     painter.save();
     painter.fillRect(rc, Qt::white);
     // Pixels, not points: the same layout on the screen, in an image and on a page.
@@ -99,11 +106,13 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
     for (int r = 0; r < aRuns.size(); ++r) {
         painter.fillRect(QRect(rc.left() + 10, y + 2, nLine - 4, nLine - 4), RunColour(r));
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(rc.left() + 10 + nLine + 4, y + metrics.ascent()), LegendText(aRuns[r]));
+        text(QRect(rc.left() + 10 + nLine + 4, y, rc.width() - 24 - nLine, nLine), Qt::AlignLeft | Qt::AlignTop,
+             LegendText(aRuns[r]));
         y += nLine;
     }
     if (show == CompareShow::Both) {
-        painter.drawText(QPoint(rc.left() + 10, y + metrics.ascent()), QCoreApplication::translate("CCompareView", "深色: 写入    浅色: 读取"));
+        text(QRect(rc.left() + 10, y, rc.width() - 20, nLine), Qt::AlignLeft | Qt::AlignTop,
+             QCoreApplication::translate("CCompareView", "深色: 写入    浅色: 读取"));
         y += nLine;
     }
 
@@ -122,11 +131,11 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
         painter.setPen(QPen(QColor(0xd0d0d0), 0));
         painter.drawLine(rcPlot.left(), yTick, rcPlot.right(), yTick);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(rc.left(), yTick - nLine / 2, nAxisWidth - 6, nLine), Qt::AlignRight | Qt::AlignVCenter,
-                         AxisLabel(dTick));
+        text(QRect(rc.left(), yTick - nLine / 2, nAxisWidth - 6, nLine), Qt::AlignRight | Qt::AlignVCenter,
+             AxisLabel(dTick));
     }
-    painter.drawText(QRect(rc.left() + 4, rcPlot.top() - 2 * nLine, nAxisWidth + 200, nLine), Qt::AlignLeft,
-                     bLogarithmic ? QCoreApplication::translate("CCompareView", "MB/秒 (对数)") : QCoreApplication::translate("CCompareView", "MB/秒"));
+    text(QRect(rc.left() + 4, rcPlot.top() - 2 * nLine, nAxisWidth + 200, nLine), Qt::AlignLeft | Qt::AlignTop,
+         bLogarithmic ? QCoreApplication::translate("CCompareView", "MB/秒 (对数)") : QCoreApplication::translate("CCompareView", "MB/秒"));
 
     // Bars: one group per size; each run keeps its place in the group even without a rate.
     const auto& aSizes = comparison.Sizes();
@@ -148,14 +157,14 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
             }
         }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(rcPlot.left() + s * dGroup, rcPlot.bottom() + 4, dGroup, nLine), Qt::AlignHCenter,
-                         SizeText(aSizes[s]));
+        text(QRectF(rcPlot.left() + s * dGroup, rcPlot.bottom() + 4, dGroup, nLine), Qt::AlignHCenter | Qt::AlignTop,
+             SizeText(aSizes[s]));
     }
     painter.setPen(Qt::black);
     painter.drawLine(rcPlot.bottomLeft(), rcPlot.bottomRight());
     painter.drawLine(rcPlot.bottomLeft(), rcPlot.topLeft());
-    painter.drawText(QRect(rcPlot.left(), rcPlot.bottom() + nLine + 6, rcPlot.width(), nLine), Qt::AlignHCenter,
-                     QCoreApplication::translate("CCompareView", "传输大小"));
+    text(QRect(rcPlot.left(), rcPlot.bottom() + nLine + 6, rcPlot.width(), nLine), Qt::AlignHCenter | Qt::AlignTop,
+         QCoreApplication::translate("CCompareView", "传输大小"));
     painter.restore();
 }
 
@@ -257,7 +266,9 @@ bool CCompareView::ExportTo(const QString& strPath)
     } else if (strSuffix == "png") {
         bytes = PaintedPng(rc.size(), 1, paint);
     } else if (strSuffix == "svg") {
-        bytes = PaintedSvg(rc.size(), tr("比较运行"), paint);
+        bytes = PaintedSvg(rc.size(), tr("比较运行"), [&](QPainter& painter, SvgTexts& texts) {
+            PaintComparison(painter, rc, m_comparison, m_show, m_bLog, &texts);
+        });
     } else {
         Messages().Show(TEXT_NOOP("Messages", "只能导出 .png, .svg 或 .csv 文件."), MessageIcon::Exclamation);
         return false;

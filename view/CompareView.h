@@ -8,14 +8,16 @@ class QComboBox;
 class QPainter;
 class QPrinter;
 class QTableWidget;
+class SvgTexts;
 
 // Which rates the compare chart shows.
 enum class CompareShow { Both, Write, Read };
 
 // Paints the comparison into rc: the legend above, the rate axis on the left, and for every
 // transfer size a group of bars, one colour per run (read bars lighter beside the write bars).
+// With pTexts, the texts go there rather than onto the painter.
 void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& comparison, CompareShow show,
-                     bool bLogarithmic);
+                     bool bLogarithmic, SvgTexts* pTexts = nullptr);
 // The colour of run nRun (of at most eight).
 QColor RunColour(int nRun);
 
