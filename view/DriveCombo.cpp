@@ -119,12 +119,11 @@ void CDriveCombo::Fill(const DriveTable& table)
         setItemData(count() - 1, DriveToolTip(strRoot), Qt::ToolTipRole);
     }
     setCurrentIndex(-1);
-    // The open list as wide as its items, but reaching no further right than the form does;
-    // a popup list widens itself to its items, so its frame is held too.
+    // The open list as wide as its items, but reaching no further right than the form does. Its
+    // frame is given the width: a popup list would widen itself to its items.
     const int nWhole = view()->sizeHintForColumn(0) + view()->verticalScrollBar()->sizeHint().width();
-    const int nWidth = std::max(width(), parentWidget() ? std::min(nWhole, parentWidget()->width() - x()) : nWhole);
-    view()->setMinimumWidth(nWidth);
-    view()->parentWidget()->setMaximumWidth(nWidth);
+    view()->parentWidget()->setFixedWidth(
+        std::max(width(), parentWidget() ? std::min(nWhole, parentWidget()->width() - x()) : nWhole));
 }
 
 QString CDriveCombo::FieldText() const
