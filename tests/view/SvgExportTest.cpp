@@ -140,7 +140,9 @@ TEST_F(SvgExportTest, EveryNumberLiesInsideItsBoxInAnyFont)
     QFile config(QString::fromStdString(fonts.File("fonts.conf")));
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write(("<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>" +
-                  fonts.Path() + "</cachedir></fontconfig>")
+                  fonts.Path() +
+                  "</cachedir><alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>"
+                  "</fontconfig>")
                      .c_str());
     config.close();
     ASSERT_TRUE(QFile::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
