@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/BenchRecord.h"
 
@@ -11,6 +12,7 @@ ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& st
     ComparedRun run;
     run.strTitle = strTitle;
     if (record.m_bFigures) {
+        run.strHost = QString::fromStdString(record.m_Context.strHost);
         run.date = QDateTime::fromString(QString::fromStdString(record.m_Context.strTimeUtc), Qt::ISODate);
         // The device's model, else its name, else (tmpfs and the like) the file system.
         const RunContext& context = record.m_Context;
@@ -22,6 +24,22 @@ ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& st
     for (int i = 0; i + 1 < record.m_wRateCount; i += 2)
         run.aPoints.push_back({(qint64(record.m_wXferFrom) * XFER_UNIT) << (i / 2), rate(i), rate(i + 1)});
     return run;
+}
+
+QString ComparedRun::Subtitle() const
+{
+    QStringList aParts;
+    if (!strHost.isEmpty())
+        aParts << strHost;
+    if (date.isValid())
+        aParts << date.toLocalTime().toString("yyyy-MM-dd HH:mm");
+    return aParts.join("  ");
+}
+
+QString MegabytesPerSecond(qint64 nBytesPerSecond)
+{
+    const double dMegabytes = double(nBytesPerSecond) / 1e6;
+    return QString::number(dMegabytes, 'f', dMegabytes < 1 && nBytesPerSecond != 0 ? 3 : 1);
 }
 
 Comparison::Comparison(QVector<ComparedRun> aRuns) : m_aRuns(std::move(aRuns))
@@ -59,26 +77,44 @@ qint64 Comparison::MaxRate() const
     return nMax;
 }
 
+QString Comparison::UniqueTitle(int nRun) const
+{
+    const QString& strTitle = m_aRuns[nRun].strTitle;
+    const bool bShared = std::count_if(m_aRuns.begin(), m_aRuns.end(),
+                                       [&](const ComparedRun& run) { return run.strTitle == strTitle; }) > 1;
+    const QString strSubtitle = m_aRuns[nRun].Subtitle();
+    return bShared && !strSubtitle.isEmpty() ? strTitle + " (" + strSubtitle + ")" : strTitle;
+}
+
 QString Comparison::Csv() const
 {
+    // The column groups, each a write and a read column per run from its first.
+    const auto text = [](const auto& value, const auto& format) { return value ? format(*value) : QString(); };
+    const struct {
+        int nFirstRun;
+        const char* pszWrite;
+        const char* pszRead;
+        std::function<QString(int, qint64, RateKind)> cell;
+    } aGroups[] = {
+        {0, " write_bytes_per_s", " read_bytes_per_s",
+         [&](int r, qint64 nSize, RateKind kind) { return text(Rate(r, nSize, kind), [](qint64 n) { return QString::number(n); }); }},
+        {1, " write_diff_percent", " read_diff_percent",
+         [&](int r, qint64 nSize, RateKind kind) {
+             return text(Difference(r, nSize, kind), [](double d) { return QString::number(d, 'f', 1); });
+         }},
+        {0, " write_mb_per_s", " read_mb_per_s",
+         [&](int r, qint64 nSize, RateKind kind) { return text(Rate(r, nSize, kind), MegabytesPerSecond); }},
+    };
     QStringList aHeader{"size_bytes"};
-    for (const ComparedRun& run : m_aRuns)
-        aHeader << CsvField(run.strTitle + " write_bytes_per_s") << CsvField(run.strTitle + " read_bytes_per_s");
-    for (int r = 1; r < m_aRuns.size(); ++r)
-        aHeader << CsvField(m_aRuns[r].strTitle + " write_diff_percent") << CsvField(m_aRuns[r].strTitle + " read_diff_percent");
+    for (const auto& group : aGroups)
+        for (int r = group.nFirstRun; r < m_aRuns.size(); ++r)
+            aHeader << CsvField(UniqueTitle(r) + group.pszWrite) << CsvField(UniqueTitle(r) + group.pszRead);
     QString strCsv = aHeader.join(',') + "\r\n";
     for (const qint64 nSize : m_aSizes) {
         QStringList aRow{QString::number(nSize)};
-        for (int r = 0; r < m_aRuns.size(); ++r)
-            for (const RateKind kind : {RateKind::Write, RateKind::Read}) {
-                const std::optional<qint64> rate = Rate(r, nSize, kind);
-                aRow << (rate ? QString::number(*rate) : QString());
-            }
-        for (int r = 1; r < m_aRuns.size(); ++r)
-            for (const RateKind kind : {RateKind::Write, RateKind::Read}) {
-                const std::optional<double> difference = Difference(r, nSize, kind);
-                aRow << (difference ? QString::number(*difference, 'f', 1) : QString());
-            }
+        for (const auto& group : aGroups)
+            for (int r = group.nFirstRun; r < m_aRuns.size(); ++r)
+                aRow << group.cell(r, nSize, RateKind::Write) << group.cell(r, nSize, RateKind::Read);
         strCsv += aRow.join(',') + "\r\n";
     }
     return strCsv;

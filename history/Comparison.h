@@ -15,14 +15,20 @@ struct ComparedRun {
         qint64 nWrite;   // bytes per second
         qint64 nRead;
     };
-    QString strTitle;
+    QString strTitle;    // the document's name
     QDateTime date;      // invalid when the document does not say
     QString strDevice;
     QVector<Point> aPoints;   // ascending sizes
+    QString strHost = {};   // empty when the document does not say
 
     // The record's measured sizes, with full rates where it has them.
     static ComparedRun FromRecord(const BenchRecord& record, const QString& strTitle);
+    // "host  2026-12-25 10:10" (local time): the second line of the run's label.
+    QString Subtitle() const;
 };
+
+// A rate in the chart's unit, MB (10^6 bytes) per second: "1234.5", below 1 MB/s "0.125".
+QString MegabytesPerSecond(qint64 nBytesPerSecond);
 
 enum class RateKind { Write, Read };
 
@@ -40,9 +46,12 @@ public:
     // The run's rate against the first run's at that size, in per cent (+12.5 is 12.5 % faster).
     std::optional<double> Difference(int nRun, qint64 nSize, RateKind kind) const;
     qint64 MaxRate() const;
+    // The run's title, with its subtitle where another run has the same title.
+    QString UniqueTitle(int nRun) const;
 
-    // The CSV of the comparison: one row per size, a write and read column per run, then the
-    // differences.
+    // The CSV of the comparison: one row per size, a write and read column per run in bytes per
+    // second, then the differences, then each run's rates in MB per second as the table shows
+    // them.
     QString Csv() const;
 
 private:

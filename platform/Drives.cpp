@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -91,6 +93,16 @@ uint32_t DioAlignment(int dirfd, const char* pszPath, int nFlags)
 std::unique_ptr<DriveTable> g_pCurrent;
 
 }  // namespace
+
+int SpaceOf(const std::string& strRoot, DriveSpace& space)
+{
+    struct statvfs st {};
+    if (statvfs(strRoot.c_str(), &st) != 0)
+        return errno;
+    space.qwFree = uint64_t(st.f_bavail) * st.f_frsize;
+    space.qwTotal = uint64_t(st.f_blocks) * st.f_frsize;
+    return 0;
+}
 
 const DriveTable& DriveTable::Current()
 {

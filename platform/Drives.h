@@ -15,6 +15,15 @@ struct DriveEntry {
     std::string PathOf(const std::string& strName) const { return strRoot + (strRoot == "/" ? "" : "/") + strName; }
 };
 
+// The room on the file system at a root, in bytes: what an unprivileged user may still write
+// and the whole size.
+struct DriveSpace {
+    uint64_t qwFree = 0;
+    uint64_t qwTotal = 0;
+};
+// 0, or the errno of statvfs (a missing root: ENOENT).
+int SpaceOf(const std::string& strRoot, DriveSpace& space);
+
 class DriveTable {
 public:
     // The table of this process, built on first use (see Reload).

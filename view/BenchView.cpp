@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <qdrawutil.h>
 #include <QScrollArea>
-#include <QAbstractItemView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWhatsThis>
@@ -42,6 +41,7 @@
 #include "platform/TextCodec.h"
 #include "platform/Translate.h"
 #include "view/DescriptionWrap.h"
+#include "view/DriveCombo.h"
 #include "view/FormHelp.h"
 #include "view/FormLists.h"
 #include "view/QtEventPump.h"
@@ -53,7 +53,7 @@ constexpr int IDC_STATIC = -1;
 constexpr int FORM_WIDTH = 308, FORM_HEIGHT = 310;   // dialog units
 
 enum class Kind {
-    Label, LabelRight, LabelCentre, DropList, DropEdit, CheckBox, Radio, GroupBox, Minutes,
+    Label, LabelRight, LabelCentre, DriveList, DropList, DropEdit, CheckBox, Radio, GroupBox, Minutes,
     Description, Button, BlackFrame
 };
 enum Flags { None = 0, Hidden = 1, Disabled = 2 };
@@ -70,7 +70,7 @@ struct ControlTemplate {
 // Template 101 in its creation order, which is also the tab order.
 const ControlTemplate g_aSettingsControls[] = {
     {IDC_DRIVE_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "驱动器(&D):"), 7, 6, 51, 8, IDC_DRIVE},
-    {IDC_DRIVE, Kind::DropList, "", 58, 4, 52, 137},
+    {IDC_DRIVE, Kind::DriveList, "", 58, 4, 52, 137},
     {IDC_FORCE_WRITE, Kind::CheckBox, QT_TRANSLATE_NOOP("CBenchView", "强制写入访问(&A)"), 122, 4, 78, 10},
     {IDC_DIRECT_IO, Kind::CheckBox, QT_TRANSLATE_NOOP("CBenchView", "直接 I/O(&R)"), 219, 4, 65, 10},
     {IDC_XFER_LABEL, Kind::Label, QT_TRANSLATE_NOOP("CBenchView", "传输大小(&Z):"), 7, 22, 51, 8, IDC_XFER_FROM},
@@ -173,6 +173,8 @@ QWidget* CreateWidget(const ControlTemplate& t, QWidget* pParent)
         pLabel->setAlignment(horizontal | Qt::AlignTop);
         return pLabel;
     }
+    case Kind::DriveList:
+        return new CDriveCombo(pParent);
     case Kind::DropList:
         return new QComboBox(pParent);
     case Kind::DropEdit: {
@@ -417,17 +419,8 @@ FormTexts CBenchView::GetFormTexts() const
 
 void CBenchView::FillDriveList()
 {
-    QStringList items;
-    for (const DriveEntry& entry : DriveTable::Current().Entries())
-        items << QStringLiteral("[-%1-] ").arg(QChar::fromLatin1(entry.chLetter)) + QString::fromStdString(entry.strRoot);
-    items.sort();
-    auto* pDrives = control<QComboBox>(IDC_DRIVE);
-    const QSignalBlocker blocker(pDrives);
-    pDrives->clear();
-    pDrives->addItems(items);
-    pDrives->setCurrentIndex(-1);
-    // The closed field shows the letter; the open list is wide enough for the roots.
-    pDrives->view()->setMinimumWidth(pDrives->view()->sizeHintForColumn(0) + pDrives->view()->verticalScrollBar()->sizeHint().width());
+    auto* pDrives = control<CDriveCombo>(IDC_DRIVE);
+    pDrives->Fill(DriveTable::Current());
     m_pDocument->m_nDriveCount = pDrives->count();
 }
 

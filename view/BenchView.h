@@ -20,6 +20,7 @@ class QPainter;
 class QPicture;
 class QPixmap;
 class QPrinter;
+class SvgTexts;
 class CStopDlg;
 class CDetailsDlg;
 class CTestFile;
@@ -248,7 +249,8 @@ private:
 
     // Export (BenchViewExport.cpp).
     QRect ResultsRect() const;
-    void RenderResults(QPainter& painter);
+    // With pTexts, the labels' texts go there rather than onto the painter.
+    void RenderResults(QPainter& painter, SvgTexts* pTexts = nullptr);
     QByteArray ChartPng();
     QByteArray ChartSvg();
 

@@ -9,6 +9,7 @@
 #include "view/ExportFile.h"
 #include "view/ExportFormats.h"
 #include "view/Resource.h"
+#include "view/SvgTexts.h"
 
 namespace {
 
@@ -27,11 +28,30 @@ QRect CBenchView::ResultsRect() const { return control(IDC_RESULTS_GROUP)->geome
 
 // The results area as the form shows it (legend, bars, grid, table, axis), drawn by the widgets
 // themselves onto the target, so that on a vector target text stays text.
-void CBenchView::RenderResults(QPainter& painter)
+void CBenchView::RenderResults(QPainter& painter, SvgTexts* pTexts)
 {
     const QRect rc = ResultsRect();
     painter.fillRect(QRect(QPoint(), rc.size()), palette().window());
-    render(&painter, QPoint(), QRegion(rc), DrawChildren);
+    if (!pTexts) {
+        render(&painter, QPoint(), QRegion(rc), DrawChildren);
+        return;
+    }
+    // The view's own painting (chart, bars, swatches), then its children in their stacking
+    // order: a label as a text in its box, placed by its alignment; the others as they draw.
+    render(&painter, QPoint(), QRegion(rc), RenderFlags());
+    for (QWidget* pChild : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (pChild->isHidden() || !pChild->geometry().intersects(rc))
+            continue;
+        const QRect rcChild = pChild->geometry().translated(-rc.topLeft());
+        if (const auto* pLabel = qobject_cast<const QLabel*>(pChild)) {
+            painter.setFont(pLabel->font());
+            painter.setPen(pLabel->palette().color(pLabel->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                   pLabel->foregroundRole()));
+            pTexts->Add(painter, pLabel->contentsRect().translated(rcChild.topLeft()), pLabel->alignment(), pLabel->text());
+        } else {
+            pChild->render(&painter, rcChild.topLeft(), QRegion(), DrawChildren);
+        }
+    }
 }
 
 QByteArray CBenchView::ChartPng()
@@ -42,7 +62,7 @@ QByteArray CBenchView::ChartPng()
 QByteArray CBenchView::ChartSvg()
 {
     return PaintedSvg(ResultsRect().size(), QString::fromStdString(GetDocument()->GetTitle()),
-                      [this](QPainter& painter) { RenderResults(painter); }, logicalDpiX());
+                      [this](QPainter& painter, SvgTexts& texts) { RenderResults(painter, &texts); }, logicalDpiX());
 }
 
 QByteArray CBenchView::ExportBytes(const QString& strFormat, const BenchRecord& record)

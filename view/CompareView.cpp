@@ -12,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
@@ -22,6 +23,7 @@
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/ExportFile.h"
+#include "view/SvgTexts.h"
 
 namespace {
 
@@ -32,8 +34,8 @@ constexpr QRgb RUN_COLOURS[Comparison::MAX_RUNS] = {0x1f77b4, 0xd62728, 0x2ca02c
 QString LegendText(const ComparedRun& run)
 {
     QStringList aParts{run.strTitle};
-    if (run.date.isValid())
-        aParts << run.date.toLocalTime().toString("yyyy-MM-dd HH:mm");
+    if (!run.Subtitle().isEmpty())
+        aParts << run.Subtitle();
     if (!run.strDevice.isEmpty())
         aParts << run.strDevice;
     return aParts.join("  ·  ");
@@ -58,13 +60,31 @@ qint64 MinRate(const Comparison& comparison, CompareShow show)
     return nMin;
 }
 
+// A rate in the chart's unit, or the difference to the first run in per cent, green when faster.
+QTableWidgetItem* TableCell(const Comparison& comparison, int nRun, qint64 nSize, RateKind kind, bool bDifference)
+{
+    QTableWidgetItem* pItem;
+    if (bDifference) {
+        const std::optional<double> difference = comparison.Difference(nRun, nSize, kind);
+        pItem = new QTableWidgetItem(difference ? QString::asprintf("%+.1f %%", *difference) : "—");
+        if (difference)
+            pItem->setForeground(*difference < 0 ? QColor(0xb00000) : QColor(0x006000));
+    } else {
+        const std::optional<qint64> rate = comparison.Rate(nRun, nSize, kind);
+        pItem = new QTableWidgetItem(rate ? MegabytesPerSecond(*rate) : "—");
+    }
+    pItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return pItem;
+}
+
 // The chart's own widget: paints with the view's settings.
 class CompareChart : public QWidget {
 public:
     explicit CompareChart(const CCompareView& view) : m_view(view)
     {
-        // Small enough for the window to fit a screen at a high scale factor.
-        setMinimumSize(400, 260);
+        // Wide enough for three runs' table beside it at 1600 pixels, low enough for the window to
+        // fit a screen at a high scale factor.
+        setMinimumSize(480, 260);
         setAutoFillBackground(true);
         setPalette(QPalette(Qt::white));
     }
@@ -85,8 +105,14 @@ private:
 QColor RunColour(int nRun) { return QColor(RUN_COLOURS[nRun % Comparison::MAX_RUNS]); }
 
 void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& comparison, CompareShow show,
-                     bool bLogarithmic)
+                     bool bLogarithmic, SvgTexts* pTexts)
 {
+    const auto text = [&](const QRectF& rcBox, Qt::Alignment alignment, const QString& strText) {
+        if (pTexts)
+            pTexts->Add(painter, rcBox, alignment, strText);
+        else
+            painter.drawText(rcBox, int(alignment), strText);
+    };
     painter.save();
     painter.fillRect(rc, Qt::white);
     // Pixels, not points: the same layout on the screen, in an image and on a page.
@@ -102,11 +128,13 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
     for (int r = 0; r < aRuns.size(); ++r) {
         painter.fillRect(QRect(rc.left() + 10, y + 2, nLine - 4, nLine - 4), RunColour(r));
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(rc.left() + 10 + nLine + 4, y + metrics.ascent()), LegendText(aRuns[r]));
+        text(QRect(rc.left() + 10 + nLine + 4, y, rc.width() - 24 - nLine, nLine), Qt::AlignLeft | Qt::AlignTop,
+             LegendText(aRuns[r]));
         y += nLine;
     }
     if (show == CompareShow::Both) {
-        painter.drawText(QPoint(rc.left() + 10, y + metrics.ascent()), QCoreApplication::translate("CCompareView", "深色: 写入    浅色: 读取"));
+        text(QRect(rc.left() + 10, y, rc.width() - 20, nLine), Qt::AlignLeft | Qt::AlignTop,
+             QCoreApplication::translate("CCompareView", "深色: 写入    浅色: 读取"));
         y += nLine;
     }
 
@@ -125,11 +153,11 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
         painter.setPen(QPen(QColor(0xd0d0d0), 0));
         painter.drawLine(rcPlot.left(), yTick, rcPlot.right(), yTick);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(rc.left(), yTick - nLine / 2, nAxisWidth - 6, nLine), Qt::AlignRight | Qt::AlignVCenter,
-                         AxisLabel(dTick));
+        text(QRect(rc.left(), yTick - nLine / 2, nAxisWidth - 6, nLine), Qt::AlignRight | Qt::AlignVCenter,
+             AxisLabel(dTick));
     }
-    painter.drawText(QRect(rc.left() + 4, rcPlot.top() - 2 * nLine, nAxisWidth + 200, nLine), Qt::AlignLeft,
-                     bLogarithmic ? QCoreApplication::translate("CCompareView", "MB/秒 (对数)") : QCoreApplication::translate("CCompareView", "MB/秒"));
+    text(QRect(rc.left() + 4, rcPlot.top() - 2 * nLine, nAxisWidth + 200, nLine), Qt::AlignLeft | Qt::AlignTop,
+         bLogarithmic ? QCoreApplication::translate("CCompareView", "MB/秒 (对数)") : QCoreApplication::translate("CCompareView", "MB/秒"));
 
     // Bars: one group per size; each run keeps its place in the group even without a rate.
     const auto& aSizes = comparison.Sizes();
@@ -151,14 +179,14 @@ void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& compa
             }
         }
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(rcPlot.left() + s * dGroup, rcPlot.bottom() + 4, dGroup, nLine), Qt::AlignHCenter,
-                         SizeText(aSizes[s]));
+        text(QRectF(rcPlot.left() + s * dGroup, rcPlot.bottom() + 4, dGroup, nLine), Qt::AlignHCenter | Qt::AlignTop,
+             SizeText(aSizes[s]));
     }
     painter.setPen(Qt::black);
     painter.drawLine(rcPlot.bottomLeft(), rcPlot.bottomRight());
     painter.drawLine(rcPlot.bottomLeft(), rcPlot.topLeft());
-    painter.drawText(QRect(rcPlot.left(), rcPlot.bottom() + nLine + 6, rcPlot.width(), nLine), Qt::AlignHCenter,
-                     QCoreApplication::translate("CCompareView", "传输大小"));
+    text(QRect(rcPlot.left(), rcPlot.bottom() + nLine + 6, rcPlot.width(), nLine), Qt::AlignHCenter | Qt::AlignTop,
+         QCoreApplication::translate("CCompareView", "传输大小"));
     painter.restore();
 }
 
@@ -192,21 +220,36 @@ CCompareView::CCompareView(Comparison comparison, QWidget* pParent)
     pControls->addStretch();
     pControls->addWidget(pPrint);
     pControls->addWidget(pExport);
-    auto* pSplitter = new QSplitter(this);
-    pSplitter->addWidget(m_pChart);
-    pSplitter->addWidget(m_pTable);
-    pSplitter->setStretchFactor(0, 1);
-    pSplitter->setStretchFactor(1, 0);
+    m_pSplitter = new QSplitter(this);
+    m_pSplitter->addWidget(m_pChart);
+    m_pSplitter->addWidget(m_pTable);
+    m_pSplitter->setChildrenCollapsible(false);
+    // Once the user has moved the handle, the split is theirs.
+    connect(m_pSplitter, &QSplitter::splitterMoved, this, [this] { m_bFitTable = false; });
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pControls);
-    pLayout->addWidget(pSplitter, 1);
-    FillDifferences();
-    // The table as wide as its columns (within reason), the chart the rest.
-    const int nTableWidth = std::min(560, m_pTable->verticalHeader()->width() + m_pTable->horizontalHeader()->length() +
-                                              2 * m_pTable->frameWidth() + 4);
-    m_pTable->setMinimumWidth(std::min(nTableWidth, 320));
-    pSplitter->setSizes({720, nTableWidth});
-    resize(740 + nTableWidth, 580);
+    pLayout->addWidget(m_pSplitter, 1);
+    FillTable();
+    // With the chart at its least, the window still fits a screen of 800 pixels.
+    m_pTable->setMinimumWidth(240);
+    resize(m_pChart->minimumWidth() + 100 + std::min(TableWidth(), 860), 580);
+}
+
+int CCompareView::TableWidth() const
+{
+    return m_pTable->verticalHeader()->sizeHint().width() + m_pTable->horizontalHeader()->length() +
+           2 * m_pTable->frameWidth() + m_pTable->verticalScrollBar()->sizeHint().width();
+}
+
+void CCompareView::resizeEvent(QResizeEvent* pEvent)
+{
+    QWidget::resizeEvent(pEvent);
+    if (!m_bFitTable)
+        return;
+    // The table as wide as all its columns where the chart can spare the room; the chart the rest.
+    const int nRoom = m_pSplitter->width() - m_pSplitter->handleWidth();
+    const int nTable = std::max(m_pTable->minimumWidth(), std::min(TableWidth(), nRoom - m_pChart->minimumWidth()));
+    m_pSplitter->setSizes({nRoom - nTable, nTable});
 }
 
 void CCompareView::SetShow(CompareShow show)
@@ -225,30 +268,48 @@ void CCompareView::SetLogarithmic(bool bLogarithmic)
     m_pChart->update();
 }
 
-// One row per size; for every run after the first its write and read difference to the first.
-void CCompareView::FillDifferences()
+// One row per size; for every run its write and read rate in the chart's unit, and for every run
+// after the first its differences to the first beside them. The first column of a run's block
+// names its document, host and date; every column says what it holds, in the run's colour, and
+// its tool tip names the run in full.
+void CCompareView::FillTable()
 {
     const auto& aRuns = m_comparison.Runs();
     const auto& aSizes = m_comparison.Sizes();
-    QStringList aHeaders;
-    for (int r = 1; r < aRuns.size(); ++r)
-        aHeaders << tr("%1 写入").arg(aRuns[r].strTitle) << tr("%1 读取").arg(aRuns[r].strTitle);
-    m_pTable->setColumnCount(int(aHeaders.size()));
-    m_pTable->setHorizontalHeaderLabels(aHeaders);
+    struct Column {
+        int nRun;
+        RateKind kind;
+        bool bDifference;
+    };
+    QVector<Column> aColumns;
+    for (int r = 0; r < aRuns.size(); ++r)
+        for (const bool bDifference : {false, true})
+            for (const RateKind kind : {RateKind::Write, RateKind::Read})
+                if (r > 0 || !bDifference)
+                    aColumns.push_back({r, kind, bDifference});
+    static const char* const apszWhat[2][2] = {{QT_TR_NOOP("写入 MB/秒"), QT_TR_NOOP("读取 MB/秒")},
+                                               {QT_TR_NOOP("写入 ±%"), QT_TR_NOOP("读取 ±%")}};
+    m_pTable->setColumnCount(int(aColumns.size()));
     m_pTable->setRowCount(int(aSizes.size()));
-    for (int s = 0; s < aSizes.size(); ++s) {
-        m_pTable->setVerticalHeaderItem(s, new QTableWidgetItem(SizeText(aSizes[s])));
-        for (int r = 1; r < aRuns.size(); ++r)
-            for (const RateKind kind : {RateKind::Write, RateKind::Read}) {
-                const std::optional<double> difference = m_comparison.Difference(r, aSizes[s], kind);
-                auto* pItem = new QTableWidgetItem(difference ? QString::asprintf("%+.1f %%", *difference) : "—");
-                pItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                if (difference)
-                    pItem->setForeground(*difference < 0 ? QColor(0xb00000) : QColor(0x006000));
-                m_pTable->setItem(s, 2 * (r - 1) + (kind == RateKind::Read), pItem);
-            }
+    for (int c = 0; c < aColumns.size(); ++c) {
+        const Column& column = aColumns[c];
+        const ComparedRun& run = aRuns[column.nRun];
+        const QStringList aLabel{run.strTitle, run.Subtitle()};
+        const QString strWhat = tr(apszWhat[column.bDifference][column.kind == RateKind::Read]);
+        const bool bFirstOfRun = c == 0 || aColumns[c - 1].nRun != column.nRun;
+        auto* pHeader = new QTableWidgetItem((bFirstOfRun ? aLabel : QStringList{QString(), QString()}).join('\n') + '\n' + strWhat);
+        pHeader->setForeground(RunColour(column.nRun));
+        QStringList aTip = aLabel + QStringList{strWhat};
+        if (column.bDifference)
+            aTip << tr("与 %1 相比").arg(aRuns[0].strTitle);
+        aTip.removeAll(QString());
+        pHeader->setToolTip(aTip.join('\n'));
+        m_pTable->setHorizontalHeaderItem(c, pHeader);
+        for (int s = 0; s < aSizes.size(); ++s)
+            m_pTable->setItem(s, c, TableCell(m_comparison, column.nRun, aSizes[s], column.kind, column.bDifference));
     }
-    m_pTable->setToolTip(aRuns.isEmpty() ? QString() : tr("与 %1 相比").arg(aRuns[0].strTitle));
+    for (int s = 0; s < aSizes.size(); ++s)
+        m_pTable->setVerticalHeaderItem(s, new QTableWidgetItem(SizeText(aSizes[s])));
     m_pTable->resizeColumnsToContents();
 }
 
@@ -263,7 +324,9 @@ bool CCompareView::ExportTo(const QString& strPath)
     } else if (strSuffix == "png") {
         bytes = PaintedPng(rc.size(), 1, paint);
     } else if (strSuffix == "svg") {
-        bytes = PaintedSvg(rc.size(), tr("比较运行"), paint);
+        bytes = PaintedSvg(rc.size(), tr("比较运行"), [&](QPainter& painter, SvgTexts& texts) {
+            PaintComparison(painter, rc, m_comparison, m_show, m_bLog, &texts);
+        });
     } else {
         Messages().Show(TEXT_NOOP("Messages", "只能导出 .png, .svg 或 .csv 文件."), MessageIcon::Exclamation);
         return false;

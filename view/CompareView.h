@@ -7,20 +7,24 @@ class QCheckBox;
 class QComboBox;
 class QPainter;
 class QPrinter;
+class QSplitter;
 class QTableWidget;
+class SvgTexts;
 
 // Which rates the compare chart shows.
 enum class CompareShow { Both, Write, Read };
 
 // Paints the comparison into rc: the legend above, the rate axis on the left, and for every
 // transfer size a group of bars, one colour per run (read bars lighter beside the write bars).
+// With pTexts, the texts go there rather than onto the painter.
 void PaintComparison(QPainter& painter, const QRect& rc, const Comparison& comparison, CompareShow show,
-                     bool bLogarithmic);
+                     bool bLogarithmic, SvgTexts* pTexts = nullptr);
 // The colour of run nRun (of at most eight).
 QColor RunColour(int nRun);
 
-// The window that compares two to eight runs: the chart, the differences to the first run in
-// per cent beside it, and print and export (PNG, SVG, CSV by the name's ending).
+// The window that compares two to eight runs: the chart, and beside it a table of each run's
+// rates and their differences to the first run in per cent; print and export (PNG, SVG, CSV by
+// the name's ending).
 class CCompareView : public QWidget {
     Q_OBJECT
 public:
@@ -31,7 +35,7 @@ public:
     void SetLogarithmic(bool bLogarithmic);
     CompareShow Show() const { return m_show; }
     bool Logarithmic() const { return m_bLog; }
-    QTableWidget* DifferenceTable() const { return m_pTable; }
+    QTableWidget* Table() const { return m_pTable; }
 
     // Writes the chart (PNG, SVG) or the numbers (CSV) to strPath; false after a message.
     bool ExportTo(const QString& strPath);
@@ -40,14 +44,21 @@ public:
     // One landscape page of the chart, scaled to the page.
     void PrintTo(QPrinter& printer);
 
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+
 private:
-    void FillDifferences();
+    void FillTable();
+    // All the table's columns, its row headings and frame.
+    int TableWidth() const;
 
     Comparison m_comparison;
     CompareShow m_show = CompareShow::Both;
     bool m_bLog = false;
     QWidget* m_pChart;
     QTableWidget* m_pTable;
+    QSplitter* m_pSplitter;
+    bool m_bFitTable = true;
     QComboBox* m_pShow;
     QCheckBox* m_pLog;
 };

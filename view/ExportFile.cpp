@@ -17,6 +17,7 @@
 #include "platform/MessageService.h"
 #include "platform/OutputPath.h"
 #include "platform/Translate.h"
+#include "view/SvgTexts.h"
 
 namespace {
 
@@ -118,8 +119,10 @@ QByteArray PaintedPng(QSize size, qreal dScale, const std::function<void(QPainte
     return bytes;
 }
 
-QByteArray PaintedSvg(QSize size, const QString& strTitle, const std::function<void(QPainter&)>& paint, int nDpi)
+QByteArray PaintedSvg(QSize size, const QString& strTitle, const std::function<void(QPainter&, SvgTexts&)>& paint,
+                      int nDpi)
 {
+    SvgTexts texts;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     QSvgGenerator generator;
@@ -130,7 +133,7 @@ QByteArray PaintedSvg(QSize size, const QString& strTitle, const std::function<v
     generator.setTitle(strTitle);
     {
         QPainter painter(&generator);
-        paint(painter);
+        paint(painter, texts);
     }
-    return bytes;
+    return WithSvgTexts(bytes, texts);
 }

@@ -7,6 +7,7 @@
 
 class QPainter;
 class QPrinter;
+class SvgTexts;
 struct WriteOutcome;
 
 // Where exported results go: the export commands of the main window, the history and the
@@ -27,6 +28,8 @@ std::string WriteFailureReason(const WriteOutcome& outcome);
 bool PrintPages(QPrinter& printer, const std::function<bool()>& paint, std::string& strReason);
 
 // A picture that paint draws on a canvas of the given size: as PNG with dScale pixels per
-// canvas pixel, or as SVG (text stays text) at nDpi, 72 being the generator's own.
+// canvas pixel, or as SVG at nDpi, 72 being the generator's own. In the SVG text stays text:
+// paint hands its texts to the SvgTexts, which writes them by their boxes.
 QByteArray PaintedPng(QSize size, qreal dScale, const std::function<void(QPainter&)>& paint);
-QByteArray PaintedSvg(QSize size, const QString& strTitle, const std::function<void(QPainter&)>& paint, int nDpi = 72);
+QByteArray PaintedSvg(QSize size, const QString& strTitle, const std::function<void(QPainter&, SvgTexts&)>& paint,
+                      int nDpi = 72);

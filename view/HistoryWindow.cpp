@@ -1,5 +1,6 @@
 #include "view/HistoryWindow.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -262,8 +263,13 @@ void CHistoryWindow::OnCompare()
     ReadSelection([this](const QList<ChosenRun>& aRuns) {
         QVector<ComparedRun> aCompared;
         for (const ChosenRun& chosen : aRuns) {
-            ComparedRun run = ComparedRun::FromRecord(chosen.record,
-                                                      chosen.Cell(HistoryModel::Host) + " #" + QString::number(chosen.nId));
+            // Named by its document, as a comparison of files is; host and date tell runs of one apart.
+            const QString strDocumentPath = chosen.Cell(HistoryModel::DocumentPath);
+            ComparedRun run = ComparedRun::FromRecord(
+                chosen.record, strDocumentPath.isEmpty() ? QCoreApplication::translate("CBenchDoc", "无标题")
+                                                         : QFileInfo(strDocumentPath).fileName());
+            if (run.strHost.isEmpty())
+                run.strHost = chosen.Cell(HistoryModel::Host);
             if (run.strDevice.isEmpty())
                 run.strDevice = chosen.Cell(HistoryModel::Device);
             if (!run.date.isValid())

@@ -193,14 +193,6 @@
         <translation>Read</translation>
     </message>
     <message>
-        <source>%1 写入</source>
-        <translation>%1 write</translation>
-    </message>
-    <message>
-        <source>%1 读取</source>
-        <translation>%1 read</translation>
-    </message>
-    <message>
         <source>与 %1 相比</source>
         <translation>Compared with %1</translation>
     </message>
@@ -224,12 +216,51 @@
         <source>导出(&amp;E)...</source>
         <translation>&amp;Export...</translation>
     </message>
+    <message>
+        <source>写入 MB/秒</source>
+        <translation>Write MB/s</translation>
+    </message>
+    <message>
+        <source>读取 MB/秒</source>
+        <translation>Read MB/s</translation>
+    </message>
+    <message>
+        <source>写入 ±%</source>
+        <translation>Write ±%</translation>
+    </message>
+    <message>
+        <source>读取 ±%</source>
+        <translation>Read ±%</translation>
+    </message>
 </context>
 <context>
     <name>CDetailsDlg</name>
     <message>
         <source>详细数据</source>
         <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>CDriveCombo</name>
+    <message>
+        <source>无法读取: %1</source>
+        <translation>Cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>文件系统: %1</source>
+        <translation>File system: %1</translation>
+    </message>
+    <message>
+        <source>设备: %1</source>
+        <translation>Device: %1</translation>
+    </message>
+    <message>
+        <source>设备: %1 (%2)</source>
+        <translation>Device: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>可用空间: %1 / %2</source>
+        <translation>Free space: %1 of %2</translation>
     </message>
 </context>
 <context>

@@ -69,13 +69,15 @@ protected:
         unsetenv("QUORVEX_RESULTS_DB");
     }
 
-    void Record(const char* pszHost, const char* pszDescription, uint16_t wFrom, int nSizes, uint32_t dwRate)
+    void Record(const char* pszHost, const char* pszDescription, uint16_t wFrom, int nSizes, uint32_t dwRate,
+                const char* pszDocumentPath = "")
     {
         CBenchDoc doc;
         FillRates(doc, wFrom, nSizes, dwRate);
         doc.m_strDescription = Utf8ToCp936(pszDescription);
         RunEntry entry = RunEntry::FromDocument(doc, "/");
         entry.strHost = pszHost;
+        entry.strDocumentPath = pszDocumentPath;
         ASSERT_EQ(RunHistory::FromEnvironment().Record(entry).outcome, RunHistory::Outcome::Recorded);
     }
 
@@ -90,8 +92,8 @@ protected:
 
 TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
 {
-    Record("alpha", "before the update", 8, 3, 1000000);
-    Record("beta", "after the update", 16, 3, 3000000);
+    Record("alpha", "before the update", 8, 3, 1000000, "/srv/alpha/nightly.bmk");
+    Record("beta", "after the update", 16, 3, 3000000, "/srv/beta/nightly.bmk");
     Record("gamma", "other disk", 8, 1, 2000000);
     CHistoryWindow* pWindow = m_pFrame->ShowHistory();
     HistoryTable* pModel = pWindow->Model();
@@ -123,22 +125,40 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     CCompareView* pCompare = OpenCompareView();
     ASSERT_NE(pCompare, nullptr);
     ASSERT_EQ(pCompare->GetComparison().Runs().size(), 2);
-    // 4, 8, 16, 32 KB: beta's 8 KB is 200 % above alpha's; alpha has no 32 KB.
-    QTableWidget* pTable = pCompare->DifferenceTable();
+    // Named by their stored document, told apart by host and date, as the table showed them.
+    const auto recorded = [pModel](int nRow) {
+        return pModel->data(pModel->index(nRow, HistoryModel::RecordedAt)).toString().left(16);
+    };
+    QTableWidget* pTable = pCompare->Table();
+    ASSERT_EQ(pTable->columnCount(), 6);
+    const char* const apszHeaders[] = {"nightly.bmk\nalpha  %1\n写入 MB/秒", "\n\n读取 MB/秒",
+                                       "nightly.bmk\nbeta  %2\n写入 MB/秒", "\n\n读取 MB/秒",
+                                       "\n\n写入 ±%", "\n\n读取 ±%"};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(pTable->horizontalHeaderItem(c)->text(), QString(apszHeaders[c]).arg(recorded(0), recorded(1))) << c;
+    EXPECT_EQ(pTable->horizontalHeaderItem(5)->toolTip(),
+              "nightly.bmk\nbeta  " + recorded(1) + "\n读取 ±%\n与 nightly.bmk 相比");
+    // 4, 8, 16, 32 KB: each run's rates in MB/s; beta's 8 KB is 200 % above alpha's; alpha
+    // has no 32 KB, beta no 4 KB.
     ASSERT_EQ(pTable->rowCount(), 4);
     EXPECT_EQ(pTable->verticalHeaderItem(1)->text(), "8 KB");
-    EXPECT_EQ(pTable->item(1, 0)->text(), "+200.0 %");
-    EXPECT_EQ(pTable->item(0, 0)->text(), "—");
-    EXPECT_EQ(pTable->item(3, 1)->text(), "—");
+    const struct {
+        int nRow, nColumn;
+        const char* pszText;
+    } aCells[] = {{1, 0, "1.0"}, {1, 1, "1.0"}, {1, 2, "3.0"}, {1, 3, "3.0"}, {1, 4, "+200.0 %"}, {1, 5, "+200.0 %"},
+                  {0, 0, "1.0"}, {0, 2, "—"},   {0, 4, "—"},   {3, 1, "—"},   {3, 3, "3.0"},      {3, 5, "—"}};
+    for (const auto& cell : aCells)
+        EXPECT_EQ(pTable->item(cell.nRow, cell.nColumn)->text(), cell.pszText) << cell.nRow << ", " << cell.nColumn;
 
     const QString strCsv = m_env.File("runs.csv");
     pWindow->ExportSelection(strCsv);
     Settle(pWindow);
     QFile csv(strCsv);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    // Each run as the results export writes a document: its settings, then its sizes.
+    // Each run as the results export writes a document: its settings, then its sizes; named
+    // by its document.
     const QString strCsvText = QString::fromUtf8(csv.readAll());
-    EXPECT_EQ(strCsvText.count("# name: alpha "), 1) << strCsvText.toStdString();
+    EXPECT_EQ(strCsvText.count("# name: nightly.bmk\r\n"), 2) << strCsvText.toStdString();
     EXPECT_EQ(strCsvText.count("# description: after the update"), 1) << strCsvText.toStdString();
 
     const QString strJson = m_env.File("runs.json");
@@ -148,7 +168,7 @@ TEST_F(HistoryWindowTest, FiltersOpensComparesExportsAndDeletes)
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
     const QJsonArray aRuns = QJsonDocument::fromJson(json.readAll()).object()["documents"].toArray();
     ASSERT_EQ(aRuns.size(), 2);
-    EXPECT_TRUE(aRuns[1].toObject()["name"].toString().startsWith("beta ")) << aRuns[1].toObject()["name"].toString().toStdString();
+    EXPECT_EQ(aRuns[1].toObject()["name"].toString(), "nightly.bmk");
     EXPECT_EQ(aRuns[1].toObject()["description"].toString(), "after the update");
 
     pWindow->OnDelete(false);
@@ -214,7 +234,13 @@ TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
     CBenchDoc doc;
     FillRates(doc, 8, 2, 1000000);
     ASSERT_TRUE(doc.OnSaveDocument(m_env.File("a.bmk").toStdString()));
+    // b.bmk says where and when it ran, as a run's full figures do.
     FillRates(doc, 8, 2, 1500000);
+    doc.m_bFigures = true;
+    for (int i = 0; i < doc.m_wRateCount; ++i)
+        doc.m_aFigures[i] = {doc.m_dwRate[i], 1, 100};
+    doc.m_Context.strHost = "bench-b";
+    doc.m_Context.strTimeUtc = "2026-03-01T02:00:00Z";
     ASSERT_TRUE(doc.OnSaveDocument(m_env.File("b.bmk").toStdString()));
 
     EXPECT_EQ(m_pFrame->CompareFiles({m_env.File("a.bmk")}), nullptr);
@@ -223,8 +249,14 @@ TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
 
     CCompareView* pCompare = m_pFrame->CompareFiles({m_env.File("a.bmk"), m_env.File("b.bmk")});
     ASSERT_NE(pCompare, nullptr);
-    EXPECT_EQ(pCompare->GetComparison().Runs()[1].strTitle, "b.bmk");
-    EXPECT_EQ(pCompare->DifferenceTable()->item(0, 1)->text(), "+50.0 %");
+    // Each run named by its file; b.bmk's host and date from the document, a.bmk has none.
+    const QString strWhen =
+        QDateTime::fromString("2026-03-01T02:00:00Z", Qt::ISODate).toLocalTime().toString("yyyy-MM-dd HH:mm");
+    QTableWidget* pTable = pCompare->Table();
+    EXPECT_EQ(pTable->horizontalHeaderItem(0)->text(), "a.bmk\n\n写入 MB/秒");
+    EXPECT_EQ(pTable->horizontalHeaderItem(2)->text(), "b.bmk\nbench-b  " + strWhen + "\n写入 MB/秒");
+    EXPECT_EQ(pTable->item(0, 2)->text(), "1.5");
+    EXPECT_EQ(pTable->item(0, 4)->text(), "+50.0 %");
     pCompare->SetLogarithmic(true);
     pCompare->SetShow(CompareShow::Read);
     for (const char* pszName : {"c.png", "c.svg", "c.csv"}) {
@@ -232,6 +264,9 @@ TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)
         ASSERT_TRUE(pCompare->ExportTo(m_env.File(pszName)));
         EXPECT_GT(QFile(m_env.File(pszName)).size(), 100);
     }
+    QFile csv(m_env.File("c.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().split('\n').value(1), "4096,1000000,1000000,1500000,1500000,50.0,50.0,1.0,1.0,1.5,1.5\r");
     EXPECT_FALSE(pCompare->ExportTo(m_env.File("c.gif")));
 
     // Printed: one landscape page whose text names both runs.

@@ -8,7 +8,8 @@ Without --expected the JSON is only checked against the schema. EXPECTED is a JS
 {"bw_bytes", "bw_held"?, and with full figures "iops", "mean", "p50", "p99", "p999", "max"}.
 The JSON is checked against the schema; the CSV read as a spreadsheet would (the csv module, every
 line: the comments must stay in text cells, no cell may start a formula, the header must come
-through) and as pandas reads it with comment="#"; the SVG drawn by rsvg-convert. Prints every
+through) and as pandas reads it with comment="#"; the SVG drawn by rsvg-convert, its texts holding
+the rows' sizes and its font families ending in a generic family. Prints every
 mismatch; the exit status is 1 when there was one.
 """
 import argparse
@@ -19,6 +20,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree
 
 import jsonschema
 import pandas
@@ -157,7 +159,26 @@ def png_size(data):
     return struct.unpack(">II", data[16:24])
 
 
-def check_svg(path):
+GENERIC_FAMILIES = {"serif", "sans-serif", "monospace", "cursive", "fantasy", "system-ui"}
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def check_svg_texts(path, expected):
+    """Every font-family list ends in a generic family; the rows' size labels are texts."""
+    root = xml.etree.ElementTree.parse(path).getroot()
+    for element in root.iter():
+        families = element.get("font-family")
+        if families is not None and families.split(",")[-1].strip() not in GENERIC_FAMILIES:
+            problems.append(f"{path}: font-family without a generic family: {families!r}")
+    texts = {"".join(element.itertext()) for element in root.iter(SVG + "text")}
+    for row in (expected or {}).get("rows", []):
+        label = f"{row['bs'] / 1024:.1f}"
+        if label not in texts:
+            problems.append(f"{path}: no text {label!r} for the row of {row['bs']} bytes")
+
+
+def check_svg(path, expected):
+    check_svg_texts(path, expected)
     with tempfile.TemporaryDirectory() as folder:
         drawn = folder + "/drawn.png"
         result = subprocess.run(["rsvg-convert", "-o", drawn, path], capture_output=True, text=True)
@@ -190,7 +211,7 @@ def main():
     if args.csv:
         check_csv(args.csv, expected[0])
     if args.svg:
-        check_svg(args.svg)
+        check_svg(args.svg, expected[0] if expected else None)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

@@ -40,11 +40,49 @@ TEST(ComparisonTest, DifferentRangesLineUpBySizeWithPercentages)
 
     const QStringList aLines = comparison.Csv().split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(aLines.size(), 8);
+    // The rates in bytes per second and the differences as they always were, then the rates in
+    // the chart's MB per second as the table shows them.
     EXPECT_EQ(aLines[0].toStdString(), "size_bytes,a write_bytes_per_s,a read_bytes_per_s,b write_bytes_per_s,b read_bytes_per_s,"
-                         "b write_diff_percent,b read_diff_percent");
-    EXPECT_EQ(aLines[1].toStdString(), "4096,4000000,8000000,,,,");
-    EXPECT_EQ(aLines[3].toStdString(), "16384,16000000,32000000,32000000,64000000,100.0,100.0");
-    EXPECT_EQ(aLines[7].toStdString(), "262144,,,512000000,1024000000,,");
+                         "b write_diff_percent,b read_diff_percent,"
+                         "a write_mb_per_s,a read_mb_per_s,b write_mb_per_s,b read_mb_per_s");
+    EXPECT_EQ(aLines[1].toStdString(), "4096,4000000,8000000,,,,,4.0,8.0,,");
+    EXPECT_EQ(aLines[3].toStdString(), "16384,16000000,32000000,32000000,64000000,100.0,100.0,16.0,32.0,32.0,64.0");
+    EXPECT_EQ(aLines[7].toStdString(), "262144,,,512000000,1024000000,,,,,512.0,1024.0");
+}
+
+TEST(ComparisonTest, RatesInTheChartsUnitKeepTheirDigitsBelowOneMegabyte)
+{
+    const struct {
+        qint64 nRate;
+        const char* pszText;
+    } aCases[] = {{0, "0.0"}, {125000, "0.125"}, {999999, "1.000"}, {1000000, "1.0"}, {1234567890, "1234.6"},
+                  {9000000000, "9000.0"}};
+    for (const auto& c : aCases)
+        EXPECT_EQ(MegabytesPerSecond(c.nRate).toStdString(), c.pszText) << c.nRate;
+}
+
+// Runs of one document (a nightly script's, from the history) are told apart by host and date
+// wherever a title alone would name two of them.
+TEST(ComparisonTest, RunsOfOneDocumentAreToldApartByHostAndDate)
+{
+    const auto run = [](const char* pszHost, const char* pszTimeUtc) {
+        BenchRecord record = Record(8, 1, 1);
+        record.m_bFigures = true;
+        record.m_aFigures[0] = {4000000, 1, 100};
+        record.m_aFigures[1] = {8000000, 1, 100};
+        record.m_Context.strHost = pszHost;
+        record.m_Context.strTimeUtc = pszTimeUtc;
+        return ComparedRun::FromRecord(record, "nightly.bmk");
+    };
+    const Comparison comparison({run("alpha", "2026-03-01T02:00:00Z"), run("beta", "2026-03-02T02:00:00Z"),
+                                 ComparedRun::FromRecord(Record(8, 1, 1), "other.bmk")});
+    const QString strLocal =
+        QDateTime::fromString("2026-03-01T02:00:00Z", Qt::ISODate).toLocalTime().toString("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(comparison.Runs()[0].Subtitle(), "alpha  " + strLocal);
+    EXPECT_EQ(comparison.Runs()[2].Subtitle(), "");
+    EXPECT_EQ(comparison.UniqueTitle(0), "nightly.bmk (alpha  " + strLocal + ")");
+    EXPECT_EQ(comparison.UniqueTitle(2), "other.bmk");
+    EXPECT_TRUE(comparison.Csv().startsWith("size_bytes,nightly.bmk (alpha  " + strLocal + ") write_bytes_per_s,"));
 }
 
 // Titles come from file names, which may start like a spreadsheet formula.
@@ -69,7 +107,8 @@ TEST(ComparisonTest, CsvFieldsQuoteSeparatorsAndKeepFormulasText)
         EXPECT_EQ(CsvField(QString::fromUtf8(c.pszText)).toStdString(), c.pszField) << c.pszText;
 
     const Comparison comparison({ComparedRun::FromRecord(Record(8, 1, 1), "=1+1")});
-    EXPECT_TRUE(comparison.Csv().startsWith("size_bytes,\"'=1+1 write_bytes_per_s\",\"'=1+1 read_bytes_per_s\"\r\n"));
+    EXPECT_TRUE(comparison.Csv().startsWith("size_bytes,\"'=1+1 write_bytes_per_s\",\"'=1+1 read_bytes_per_s\","
+                                            "\"'=1+1 write_mb_per_s\",\"'=1+1 read_mb_per_s\"\r\n"));
 }
 
 TEST(ComparisonTest, FullRatesBeyondThirtyTwoBitsWinOverTheHeldOnes)
