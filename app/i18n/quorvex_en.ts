@@ -1086,5 +1086,9 @@ All other information will be loaded.</translation>
         <source>读取</source>
         <translation>read</translation>
     </message>
+    <message>
+        <source>%1 %2 KB, %3 MB/s</source>
+        <translation>%1 %2 KB, %3 MB/s</translation>
+    </message>
 </context>
 </TS>
