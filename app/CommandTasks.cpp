@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <unistd.h>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -9,9 +10,18 @@
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/ExportFile.h"
+#include "view/ExportFormats.h"
 
 int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput)
 {
+    // A picture on a terminal is a screenful of bytes (an SVG's texts too, which may steer it);
+    // a pipe or a file takes it as before.
+    if (strOutput.isEmpty() && IsPictureFormat(strFormat) && isatty(STDOUT_FILENO) == 1) {
+        Messages().Show(FillIn(Translate("Messages", "%1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序."),
+                               {strFormat.toUpper().toStdString()}),
+                        MessageIcon::Stop);
+        return EXIT_FAILED;
+    }
     // The file's own record: the frame's document takes drive c for a drive this machine lacks,
     // and its form may show other adapter texts than the file holds.
     CBenchDoc file;

@@ -1055,6 +1055,10 @@ All other information will be loaded.</translation>
         <translation>This run was recorded in the history, but:
 %1</translation>
     </message>
+    <message>
+        <source>%1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序.</source>
+        <translation>A %1 picture is not written to a terminal: use -o FILE, or a pipe to another program.</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>

@@ -179,7 +179,7 @@ TEST_F(Export, EveryFormatOfAKnownAndAnOldDocumentReadsBackAsWritten)
 
 TEST_F(Export, WithoutAnOutputTheExportGoesToStandardOutput)
 {
-    for (const char* pszFormat : {"json", "csv", "png"}) {
+    for (const char* pszFormat : {"json", "csv", "svg", "png"}) {
         SCOPED_TRACE(pszFormat);
         EXPECT_EQ(Run({"--export", pszFormat, Path("known.bmk")}), 0) << m_ws.Errors().toStdString();
         const QByteArray printed = m_ws.Output();
@@ -187,6 +187,31 @@ TEST_F(Export, WithoutAnOutputTheExportGoesToStandardOutput)
         EXPECT_EQ(printed, m_ws.ReadFile("out"));
     }
     EXPECT_TRUE(m_ws.ReadFile("out").startsWith("\x89PNG\r\n\x1a\n"));
+}
+
+// A picture (an SVG is text, but thousands of lines of it) is no use on a terminal: refused, and
+// nothing reaches it; the data formats are read there as text. A pipe gets every format as above.
+TEST_F(Export, APictureIsRefusedOnATerminalAndTextIsShown)
+{
+    BatchWorkspace ws;
+    ws.WriteDocument("quick.bmk", BatchWorkspace::ShortRecord());
+    ws.OutputToTerminal();
+    for (const char* pszFormat : {"png", "svg", "PNG", "csv"}) {
+        SCOPED_TRACE(pszFormat);
+        const bool bPicture = std::strcmp(pszFormat, "csv") != 0;
+        ws.Start({"--export", pszFormat, "quick.bmk"});
+        ws.Wait();
+        ASSERT_FALSE(ws.TimedOut());
+        EXPECT_EQ(ws.ExitCode(), bPicture ? 1 : 0) << ws.Errors().toStdString();
+        if (bPicture) {
+            EXPECT_EQ(ws.Terminal(), QByteArray());
+            EXPECT_TRUE(ws.Errors().contains(QStringLiteral("quorvex: %1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序.\n")
+                                                 .arg(QString::fromLatin1(pszFormat).toUpper())))
+                << ws.Errors().toStdString();
+        } else {
+            EXPECT_TRUE(ws.Terminal().startsWith("# format_version: 1")) << ws.Terminal().toStdString();
+        }
+    }
 }
 
 TEST_F(Export, TheFilesOwnSettingsLeaveEvenForADriveThisMachineLacks)
