@@ -1059,6 +1059,10 @@ All other information will be loaded.</translation>
         <source>%1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序.</source>
         <translation>A %1 picture is not written to a terminal: use -o FILE, or a pipe to another program.</translation>
     </message>
+    <message>
+        <source>驱动器 %1 不在这台机器的驱动器中: %2.</source>
+        <translation>Drive %1 is none of this machine's drives: %2.</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>

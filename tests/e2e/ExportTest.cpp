@@ -238,7 +238,7 @@ TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
         {{"--export", "csv", Path("a.bmk"), Path("b.bmk")}, 2, "--export converts exactly one document."},
         {{"--export", "csv", Path("nightly.txt")}, 2, "is no document"},
         {{"--export", "csv", "/p", Path("known.bmk")}, 2, "/p cannot be combined"},
-        {{"-o", Path("out.csv"), Path("known.bmk")}, 2, "-o is for --export."},
+        {{"-o", Path("out.csv"), Path("known.bmk")}, 2, "-o is for --export, or for --run with a sweep."},
         {{"--export", "csv", Path("known.bmk"), "-o", Path("./known.bmk")}, 1, "这就是要导出的文档"},
     };
     for (const Case& c : cases) {
