@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <vector>
+
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/ManualPage.h"
 
 namespace {
 
@@ -167,6 +172,41 @@ TEST(CommandLine, HelpNamesEveryOptionVariableAndExitStatus)
         EXPECT_TRUE(strHelp.contains("  " + Spellings(option))) << Spellings(option).toStdString();
     for (const DocumentedName& variable : EnvironmentVariables())
         EXPECT_TRUE(strHelp.contains(QStringLiteral("\n  %1\n").arg(variable.pszName))) << variable.pszName;
+}
+
+// The page that the build writes and installs is the program's own, lists every option, variable,
+// file and exit status, and man renders it without a warning.
+TEST(CommandLine, TheManualPageIsTheProgramsOwnAndRendersWithoutWarnings)
+{
+    QFile file(QStringLiteral(QUORVEX_MANUAL_PAGE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QUORVEX_MANUAL_PAGE;
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), ManualPage());
+
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MANWIDTH", "80");
+    env.insert("LC_ALL", "C.UTF-8");
+    man.setProcessEnvironment(env);
+    man.start("man", {"--warnings", "-l", QStringLiteral(QUORVEX_MANUAL_PAGE)});
+    ASSERT_TRUE(man.waitForFinished(30000));
+    EXPECT_EQ(man.exitCode(), 0);
+    EXPECT_EQ(man.readAllStandardError().toStdString(), "");
+    // Rendered, with the lines joined again where a paragraph broke them.
+    const QString strPage = QString::fromUtf8(man.readAllStandardOutput()).simplified();
+    std::vector<QString> expected;
+    for (const QCommandLineOption& option : CommandLineOptions())
+        expected.push_back(Spellings(option) + (option.valueName().isEmpty() ? "" : " " + option.valueName()) + " " +
+                           option.description().section(' ', 0, 3));
+    for (const auto& names : {EnvironmentVariables(), ProgramFiles(), ExitStatuses()})
+        for (const DocumentedName& name : names)
+            expected.push_back(QStringLiteral("%1 %2").arg(name.pszName, QString(name.pszText).section(' ', 0, 3)));
+    for (const char* pszSection : {"SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES", "RESULTS HISTORY",
+                                   "EXIT STATUS", "EXAMPLES"})
+        expected.push_back(pszSection);
+    expected.push_back("/p Print, as -p does.");
+    expected.push_back("-- Every parameter after it is a name");
+    for (const QString& strText : expected)
+        EXPECT_TRUE(strPage.contains(strText)) << strText.toStdString();
 }
 
 // The sizes of a sweep are the form's lists, spelled as the form spells them, with or without
