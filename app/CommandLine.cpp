@@ -253,8 +253,9 @@ QString ReadSweep(const QCommandLineParser& parser, const Options& options, Swee
         if (!parser.isSet(*pOption))
             return QStringLiteral("A sweep needs --drive, --from, --to and --length; --%1 is missing.")
                 .arg(pOption->names().constFirst());
+    static const QRegularExpression letter(QStringLiteral("^[A-Za-z]$"));
     const QString strDrive = parser.value(options.drive);
-    if (strDrive.size() != 1 || strDrive[0].toLatin1() < 'A' || !strDrive[0].isLetter())
+    if (!letter.match(strDrive).hasMatch())
         return QStringLiteral("--drive takes a drive letter, not '%1'.").arg(strDrive);
     sweep.chDrive = strDrive[0].toLower().toLatin1();
     const struct {
@@ -332,10 +333,10 @@ void ReadTaskOptions(const QCommandLineParser& parser, const Options& options, b
         info.m_nTask = CCommandLineInfo::Task::Export;
     } else if (bRun && (bSweep || parser.isSet(options.output))) {
         // The sweep is the document: the names that --run would take have no place beside it.
-        if (!names.isEmpty())
-            return mistake(QStringLiteral("--run runs either the documents named or a sweep, not both."));
         if (!bSweep)
             return mistake(QStringLiteral("-o with --run saves a sweep: give --drive, --from, --to and --length."));
+        if (!names.isEmpty())
+            return mistake(QStringLiteral("--run runs either the documents named or a sweep, not both."));
         if (!parser.isSet(options.output))
             return mistake(QStringLiteral("A sweep needs -o RESULT.bmk, the document it is saved to."));
         SweepChoices sweep;

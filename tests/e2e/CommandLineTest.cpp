@@ -123,6 +123,7 @@ TEST(CommandLineProgram, ASweepTheFormWouldNotRunIsRefusedBeforeAnythingIsMade)
         {QStringList{"--run"} + good.mid(3), "A sweep needs -o RESULT.bmk, the document it is saved to."},
         {good.mid(3), "describe a sweep for --run -o RESULT.bmk."},
         {QStringList{"--run", "a.bmk"} + good.mid(1), "--run runs either the documents named or a sweep, not both."},
+        {{"--run", "a.bmk", "-o", "r.bmk"}, "-o with --run saves a sweep: give --drive, --from, --to and --length."},
         {QStringList(good) << "--export" << "csv", "--export and --run cannot be combined."},
     };
     BatchWorkspace ws;
