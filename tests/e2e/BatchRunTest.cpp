@@ -845,6 +845,8 @@ TEST(BatchRun, OnANarrowTerminalEachRewriteFitsAndKeepsTheNumbers)
     const QString strTerminal = QString::fromUtf8(ws.Terminal());
     const qsizetype nSummary = strTerminal.indexOf("\r\x1b[K" + QString::fromStdString(LONG_NAME) + ": 64.0-64.0 KB, ");
     ASSERT_GE(nSummary, 0) << strTerminal.toStdString();
+    // In place: no line ends before the item's own.
+    EXPECT_FALSE(strTerminal.left(nSummary).contains('\n')) << strTerminal.toStdString();
     const QStringList rewrites = strTerminal.left(nSummary).split(QLatin1Char('\r'), Qt::SkipEmptyParts);
     EXPECT_GE(rewrites.size(), 4) << strTerminal.toStdString();
     const QRegularExpression status(QStringLiteral("^\\[1/1\\] a-r\\S*\\.\\.\\.\\S*bmk: (写入|读取) 64\\.0 KB, "
