@@ -1,6 +1,12 @@
 #pragma once
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <span>
+
+#include "app/SweepChoices.h"
 
 // What the command line asks for: the program's own [/p] [name], and beside it options in the
 // style of Linux programs for scripts. A parameter that begins with "/" when it is no absolute
@@ -33,11 +39,14 @@ struct CCommandLineInfo {
     QString m_strError;
     // --compare: the documents to compare (the window opens beside a new document).
     QStringList m_aCompareFiles;
-    // Export: "csv", "json", "png" or "svg", and the file to write (empty: standard output).
+    // Export: "csv", "json", "png" or "svg", and the file to write (empty: standard output);
+    // Run with a sweep: the document it is saved to.
     QString m_strExportFormat;
     QString m_strOutput;
-    // Export: the one document; Run: the documents in order.
+    // Export: the one document; Run: the documents in order, none for a sweep.
     QStringList m_documents;
+    // Run: the sweep that --drive, --from, --to, --length and the rest describe.
+    std::optional<SweepChoices> m_sweep;
     // Run: print the results as JSON when the run ends.
     bool m_bJson = false;
 
@@ -48,8 +57,19 @@ struct CCommandLineInfo {
 // arguments: the program's name first, as QCoreApplication::arguments() gives them.
 CCommandLineInfo ParseCommandLine(const QStringList& arguments);
 
-// The text that --help prints: every option and the exit statuses.
+// The text that --help prints: every option, the environment and the exit statuses.
 QString CommandLineHelp(const QString& strProgram);
+// Every option as --help lists it, in its order.
+QList<QCommandLineOption> CommandLineOptions();
+// Besides the options, what --help and the manual page document: a name and what it means.
+struct DocumentedName {
+    const char* pszName;
+    const char* pszText;
+};
+// The variables of the environment that the program reads, the files it keeps, its exit statuses.
+std::span<const DocumentedName> EnvironmentVariables();
+std::span<const DocumentedName> ProgramFiles();
+std::span<const DocumentedName> ExitStatuses();
 // The short usage printed to standard error after a mistake.
 QString CommandLineUsage(const QString& strProgram);
 

@@ -1,4 +1,7 @@
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -6,12 +9,24 @@
 #include "document/BenchDoc.h"
 #include "document/ResultExport.h"
 #include "errors/LogFile.h"
+#include "platform/Drives.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
+#include "view/BenchView.h"
 #include "view/ExportFile.h"
+#include "view/ExportFormats.h"
+#include "view/FormLists.h"
 
 int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput)
 {
+    // A picture on a terminal is a screenful of bytes (an SVG's texts too, which may steer it);
+    // a pipe or a file takes it as before.
+    if (strOutput.isEmpty() && IsPictureFormat(strFormat) && isatty(STDOUT_FILENO) == 1) {
+        Messages().Show(FillIn(Translate("Messages", "%1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序."),
+                               {strFormat.toUpper().toStdString()}),
+                        MessageIcon::Stop);
+        return EXIT_FAILED;
+    }
     // The file's own record: the frame's document takes drive c for a drive this machine lacks,
     // and its form may show other adapter texts than the file holds.
     CBenchDoc file;
@@ -32,13 +47,13 @@ int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat
     return bWritten ? EXIT_OK : EXIT_FAILED;
 }
 
-int CQuorvexApp::RunDocuments(const QStringList& documents, bool bJson)
+int CQuorvexApp::RunDocuments(const QStringList& documents, bool bJson, const ItemOpener& open)
 {
     // A batch log replaces the document's title in its path by the command-line text: with the
     // title itself, each document logs to its own name with "log" for its ending.
-    const std::vector<SavedItem> ran = RunItems(documents, [](const QString& strItem) {
-        g_strCommandLine = QFileInfo(strItem).fileName().toStdString();
-    });
+    const std::vector<SavedItem> ran = RunItems(
+        documents, [](const QString& strItem) { g_strCommandLine = QFileInfo(strItem).fileName().toStdString(); },
+        open);
     bool bWritten = true;
     if (bJson) {
         // The records as saved, with their full figures: a .tst read back would give its settings only.
@@ -48,4 +63,27 @@ int CQuorvexApp::RunDocuments(const QStringList& documents, bool bJson)
         bWritten = WriteStandardOutput(ResultsJson(exported));
     }
     return bWritten && ran.size() == size_t(documents.size()) ? EXIT_OK : EXIT_FAILED;
+}
+
+int CQuorvexApp::RunSweep(const SweepChoices& sweep, const QString& strPath, bool bJson)
+{
+    // What the window would not run is refused before anything is made: a drive of another
+    // machine, a first transfer size above the last.
+    std::string strRefusal = XferOrderRefusal(XferSizeOfIndex(sweep.nFromIndex), XferSizeOfIndex(sweep.nToIndex));
+    if (!DriveTable::Current().Find(sweep.chDrive)) {
+        std::string strDrives;
+        for (const DriveEntry& entry : DriveTable::Current().Entries())
+            strDrives += (strDrives.empty() ? "" : ", ") + std::string(1, entry.chLetter) + " " + entry.strRoot;
+        strRefusal = Translate("Messages", "未找到驱动器. 已终止测试.") + "\n" +
+                     FillIn(Translate("Messages", "驱动器 %1 不在这台机器的驱动器中: %2."),
+                            {std::string(1, sweep.chDrive), strDrives});
+    }
+    if (!strRefusal.empty()) {
+        Messages().Show(strRefusal, MessageIcon::Stop);
+        std::fputs(CommandLineUsage(QFileInfo(QCoreApplication::arguments().value(0)).fileName()).toLocal8Bit().constData(),
+                   stderr);
+        return EXIT_USAGE;
+    }
+    return RunDocuments({strPath}, bJson,
+                        [this, &sweep](const QString& strItem) { return NewSweepDocument(sweep, strItem); });
 }

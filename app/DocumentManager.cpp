@@ -34,10 +34,12 @@ CDocumentManager::CDocumentManager(CBenchDoc& doc, CBenchView& view, CRecentFile
 {
 }
 
-bool CDocumentManager::NewDocument()
+bool CDocumentManager::NewDocument(const std::function<void(CBenchDoc&)>& prepare)
 {
     if (!m_doc.OnNewDocument())
         return false;
+    if (prepare)
+        prepare(m_doc);
     m_titleChanged();
     m_view.OnInitialUpdate();
     return true;

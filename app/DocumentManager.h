@@ -15,8 +15,9 @@ public:
     CDocumentManager(CBenchDoc& doc, CBenchView& view, CRecentFileList& recentFiles, QWidget& dialogParent,
                      std::function<void()> titleChanged);
 
-    // A new document without the question: the first one of a frame.
-    bool NewDocument();
+    // A new document without the question: the first one of a frame. prepare, when given, makes
+    // the choices of a user in it before the form shows it (a sweep given on the command line).
+    bool NewDocument(const std::function<void(CBenchDoc&)>& prepare = {});
     // File New: the question, then a new document.
     bool OnFileNew();
     // File Open: the question, the open dialog, then the file.

@@ -1,6 +1,8 @@
 #include "app/QuorvexApp.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "adapters/Miniport.h"
@@ -10,6 +12,7 @@
 #include "app/FrameResources.h"
 #include "app/Language.h"
 #include "app/MainFrame.h"
+#include "document/BenchDoc.h"
 #include "engine/Globals.h"
 #include "platform/Drives.h"
 #include "platform/MessageService.h"
@@ -84,7 +87,8 @@ bool CQuorvexApp::InitInstance(const QStringList& arguments)
     }
     if (cmdInfo.m_nTask == CCommandLineInfo::Task::Run) {
         g_bBatchMode = true;
-        m_nExitCode = RunDocuments(cmdInfo.m_documents, cmdInfo.m_bJson);
+        m_nExitCode = cmdInfo.m_sweep ? RunSweep(*cmdInfo.m_sweep, cmdInfo.m_strOutput, cmdInfo.m_bJson)
+                                      : RunDocuments(cmdInfo.m_documents, cmdInfo.m_bJson);
         return false;
     }
     if (cmdInfo.IsPrint())
@@ -147,10 +151,30 @@ bool CQuorvexApp::OnFileNew()
 
 CMainFrame* CQuorvexApp::OpenDocumentFile(const QString& strPath, bool bMakeVisible)
 {
+    return LoadDocument([&strPath](CDocumentManager& documents) { return documents.OpenDocumentFile(strPath); },
+                        bMakeVisible);
+}
+
+CMainFrame* CQuorvexApp::NewSweepDocument(const SweepChoices& sweep, const QString& strPath)
+{
+    const std::string strFullPath = QFile::encodeName(QFileInfo(strPath).absoluteFilePath()).toStdString();
+    return LoadDocument(
+        [&](CDocumentManager& documents) {
+            return documents.NewDocument([&](CBenchDoc& doc) {
+                sweep.ApplyTo(doc);
+                // Saved where -o says when the run ends, without a question.
+                doc.SetPathName(strFullPath);
+            });
+        },
+        true);
+}
+
+CMainFrame* CQuorvexApp::LoadDocument(const std::function<bool(CDocumentManager&)>& load, bool bMakeVisible)
+{
     const bool bCreated = !m_pMainWnd;
     if (bCreated)
         m_pMainWnd = CreateMainFrame();
-    if (!m_pMainWnd->Documents().OpenDocumentFile(strPath)) {
+    if (!load(m_pMainWnd->Documents())) {
         if (bCreated)
             delete m_pMainWnd;
         return nullptr;

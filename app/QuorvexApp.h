@@ -14,6 +14,7 @@
 #include "engine/BenchRecord.h"
 
 class CMainFrame;
+class CDocumentManager;
 
 // The program's command-line text (everything after the program's name, UTF-8), set at
 // start-up; a script replaces it by its log's name. Each new view is handed it, because a
@@ -46,6 +47,9 @@ public:
     // Opens the document in the main frame, creating the frame when there is none; null
     // when the file could not be read (the user has been told; a frame made for it is gone).
     CMainFrame* OpenDocumentFile(const QString& strPath, bool bMakeVisible = true);
+    // A new document in the main frame with the sweep's settings, as a user would choose them in
+    // the form, to be saved as strPath.
+    CMainFrame* NewSweepDocument(const SweepChoices& sweep, const QString& strPath);
     // Opens the document hidden and prints it to the default printer without a dialog.
     bool PrintDocument(const QString& strPath);
     // Runs the documents that the script names, each in a main frame of its own; returns
@@ -56,12 +60,18 @@ public:
         QString strName;
         BenchRecord record;
     };
+    // What opens a script item in the main frame: OpenDocumentFile unless told otherwise.
+    using ItemOpener = std::function<CMainFrame*(const QString& strItem)>;
     // Runs the documents as a script's items (beforeItem, when given, is called before each);
     // gives those that ran and were saved.
-    std::vector<SavedItem> RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem);
+    std::vector<SavedItem> RunItems(const QStringList& items, const std::function<void(const QString&)>& beforeItem,
+                                    const ItemOpener& open = {});
     // --run: the documents as a script would run them, each logging beside itself under its
     // own name; with bJson the results of those that ran go to standard output. The exit status.
-    int RunDocuments(const QStringList& documents, bool bJson);
+    int RunDocuments(const QStringList& documents, bool bJson, const ItemOpener& open = {});
+    // --run with a sweep: refused as a mistake when its drive is none of the table's or its
+    // sizes are out of order; otherwise run as --run runs a document, in a new one saved as strPath.
+    int RunSweep(const SweepChoices& sweep, const QString& strPath, bool bJson);
     // --export: the document converted to the format, into strOutput or standard output.
     int ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput);
 
@@ -78,6 +88,9 @@ protected:
 
 private:
     CMainFrame* CreateMainFrame();
+    // The main frame, made when there is none, with the document that load gives it; null when
+    // load fails (a frame made for it is gone).
+    CMainFrame* LoadDocument(const std::function<bool(CDocumentManager&)>& load, bool bMakeVisible);
 
     QPointer<CMainFrame> m_pMainWnd;
     CRecentFileList m_recentFiles;

@@ -64,7 +64,8 @@ int CQuorvexApp::RunScript(const QString& strName)
 }
 
 std::vector<CQuorvexApp::SavedItem> CQuorvexApp::RunItems(const QStringList& items,
-                                                           const std::function<void(const QString&)>& beforeItem)
+                                                           const std::function<void(const QString&)>& beforeItem,
+                                                           const ItemOpener& open)
 {
     std::vector<SavedItem> saved;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -81,7 +82,7 @@ std::vector<CQuorvexApp::SavedItem> CQuorvexApp::RunItems(const QStringList& ite
                 saved.push_back({strItem, {}});
             continue;
         }
-        CMainFrame* pFrame = OpenDocumentFile(strItem);
+        CMainFrame* pFrame = open ? open(strItem) : OpenDocumentFile(strItem);
         if (!pFrame)
             continue;
         if (m_bNobodyWatches)

@@ -216,7 +216,7 @@ CBenchRun::PhaseEnd CBenchRun::RunPhase(BenchRunHost& host, CTestFile& file, con
     figures.qwP99Ns = m_Latency.Percentile(0.99);
     figures.qwP999Ns = m_Latency.Percentile(0.999);
     figures.qwMaxNs = m_Latency.Max();
-    m_Progress.EndPhase(Millis(end));
+    m_Progress.EndPhase(Millis(end), figures.Rate());
     ShowProgressAt(host, end, qwPhaseBytes);
     return PhaseEnd::Measured;
 }

@@ -47,11 +47,14 @@ void CRunProgress::BeginPhase(uint32_t dwXferSize, bool bWrite, int64_t nStartMs
 {
     m_state.dwXferSize = dwXferSize;
     m_state.bWrite = bWrite;
+    m_state.bPhaseEnded = false;
     m_nPhaseStartMs = nStartMs;
 }
 
-void CRunProgress::EndPhase(int64_t nNowMs)
+void CRunProgress::EndPhase(int64_t nNowMs, uint64_t qwRate)
 {
+    m_state.bPhaseEnded = true;
+    m_qwEndedRate = qwRate;
     ++m_state.nPhasesDone;
     ++m_nPhasesFinished;
     m_nLastEndMs = nNowMs;
@@ -69,7 +72,11 @@ RunProgressState CRunProgress::At(int64_t nNowMs, uint64_t qwPhaseBytes) const
     RunProgressState state = m_state;
     const int64_t nPhaseMs = std::max<int64_t>(nNowMs - m_nPhaseStartMs, 0);
     state.nPhaseSeconds = static_cast<int>(nPhaseMs / 1000);
-    state.qwRate = nPhaseMs > 0 ? qwPhaseBytes * 1000 / uint64_t(nPhaseMs) : 0;
+    // The rate so far, or the one the phase measured: shown at its end, it is the record's.
+    if (state.bPhaseEnded)
+        state.qwRate = m_qwEndedRate;
+    else
+        state.qwRate = nPhaseMs > 0 ? qwPhaseBytes * 1000 / uint64_t(nPhaseMs) : 0;
 
     // What is under way since the last phase ended counts against the rest of this pass.
     const int64_t nMean = MeanPhaseMs();
@@ -121,6 +128,12 @@ std::string ProgressPhaseText(const RunProgressState& state)
                    Megabytes(state.qwRate)});
 }
 
+std::string ProgressRateText(const RunProgressState& state)
+{
+    return FillIn(Translate("Progress", "%1 %2 KB, %3 MB/s"),
+                  {Direction(state.bWrite), Decimal(state.dwXferSize / 1024.0), Megabytes(state.qwRate)});
+}
+
 std::string ProgressPassText(const RunProgressState& state)
 {
     if (state.bContinuous)
@@ -130,7 +143,7 @@ std::string ProgressPassText(const RunProgressState& state)
                   {std::to_string(state.nPhasesDone), std::to_string(state.nPhasesPlanned)});
 }
 
-std::string ProgressTimeLeftText(const RunProgressState& state)
+std::string ProgressTimeLeftClock(const RunProgressState& state)
 {
     const int64_t n = std::max<int64_t>(state.nSecondsLeft, 0);
     char sz[48];
@@ -139,7 +152,12 @@ std::string ProgressTimeLeftText(const RunProgressState& state)
                       static_cast<long long>(n / 60 % 60), static_cast<long long>(n % 60));
     else
         std::snprintf(sz, sizeof sz, "%lld:%02lld", static_cast<long long>(n / 60), static_cast<long long>(n % 60));
-    return FillIn(Translate("Progress", "预计还需 %1"), {sz});
+    return sz;
+}
+
+std::string ProgressTimeLeftText(const RunProgressState& state)
+{
+    return FillIn(Translate("Progress", "预计还需 %1"), {ProgressTimeLeftClock(state)});
 }
 
 std::string ProgressLine(const RunProgressState& state)

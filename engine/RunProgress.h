@@ -10,6 +10,7 @@ struct RunProgressState {
     bool bWrite = true;
     int nPhaseSeconds = 0;       // whole seconds since the phase's start
     uint64_t qwRate = 0;         // bytes per second so far in the phase
+    bool bPhaseEnded = false;    // the phase has just ended, and qwRate is the rate it measured
     int nPhasesDone = 0;         // of this pass
     int nPhasesPlanned = 0;      // per pass
     bool bContinuous = false;    // repeated while its minutes last
@@ -37,7 +38,8 @@ public:
     void BeginRun(const BenchRecord& record, int nMinutesLimit, int64_t nNowMs);
     void BeginPass();
     void BeginPhase(uint32_t dwXferSize, bool bWrite, int64_t nStartMs);
-    void EndPhase(int64_t nNowMs);
+    // qwRate: the rate the phase measured, as the record keeps it.
+    void EndPhase(int64_t nNowMs, uint64_t qwRate);
 
     RunProgressState At(int64_t nNowMs, uint64_t qwPhaseBytes) const;
 
@@ -50,6 +52,7 @@ private:
     int64_t m_nPhaseStartMs = 0;
     int64_t m_nLastEndMs = 0;     // of the last finished phase, or the run's start
     int m_nPhasesFinished = 0;    // over all passes
+    uint64_t m_qwEndedRate = 0;   // of the phase that has just ended
 };
 
 // The texts (UTF-8) built from a state.
@@ -61,6 +64,10 @@ std::string ProgressPassText(const RunProgressState& state);
 std::string ProgressTimeLeftText(const RunProgressState& state);
 // The three in one line, for the status bar and a terminal.
 std::string ProgressLine(const RunProgressState& state);
+// "写入 1.0 KB, 51.3 MB/s": the phase and its rate, without its seconds.
+std::string ProgressRateText(const RunProgressState& state);
+// "2:11", the time of ProgressTimeLeftText without its words.
+std::string ProgressTimeLeftClock(const RunProgressState& state);
 // "4.0-64.0 KB, 写入 51.3 MB/s, 读取 60.2 MB/s": a record's sizes and best rates; "未测" (not
 // measured) for a rate that the record does not hold.
 std::string RunSummaryText(const BenchRecord& record);

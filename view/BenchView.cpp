@@ -127,7 +127,7 @@ const char* const g_apszTotalLengthItems[TOTAL_LENGTH_ITEMS] = {
     "64 kb", "128 kb", "256 kb", "512 kb", "1 mb", "2 mb", "4 mb", "8 mb",
     "16 mb", "32 mb", "64 mb", "128 mb", "256 mb", "512 mb", "1 gb", "2 gb",
 };
-const char* const g_apszPatternItems[13] = {
+const char* const g_apszPatternItems[PATTERN_ITEMS] = {
     "00000000", "FFFFFFFF", "00FF00FF", "FF00FF00", "AA55AA55", "55AA55AA", "33CC33CC",
     "CC33CC33", "66996699", "99669966",
     QT_TRANSLATE_NOOP("CBenchView", "增加"), QT_TRANSLATE_NOOP("CBenchView", "减少"), QT_TRANSLATE_NOOP("CBenchView", "随机"),

@@ -44,6 +44,10 @@ constexpr int FULL_SCALE_CHOICES = 17;
 uint64_t FullScaleChoice(int i);
 extern const char* const g_apszXferSize[15];
 
+// The run's refusal of a first transfer size above the last ("启始传输大小 8.0 KB 大于结束传输大小
+// 4.0 KB.  测试未运行.", in the interface's language); empty for sizes in order.
+std::string XferOrderRefusal(uint16_t wXferFrom, uint16_t wXferTo);
+
 // What the view needs of the frame around it: commands posted to it (a queued call).
 class CommandTarget {
 public:

@@ -88,6 +88,15 @@ void Notice(BenchRunHost& host, const char* pszText)
 
 } // namespace
 
+std::string XferOrderRefusal(uint16_t wXferFrom, uint16_t wXferTo)
+{
+    // Every pass would test nothing: refused rather than run as a pass that does nothing.
+    if (wXferFrom <= wXferTo)
+        return {};
+    return FillIn(Translate("Messages", "启始传输大小 %1 KB 大于结束传输大小 %2 KB.  测试未运行."),
+                  {SizeLabel(wXferFrom), SizeLabel(wXferTo)});
+}
+
 void CBenchView::OnStart()
 {
     RunHost host(*this);
@@ -130,11 +139,9 @@ void CBenchView::OnStart()
     }
 
     bool bOpened = false;
-    if (doc.m_wXferFrom > doc.m_wXferTo) {
-        // Every pass would test nothing: refused rather than run as a pass that does nothing.
+    if (std::string strRefusal = XferOrderRefusal(doc.m_wXferFrom, doc.m_wXferTo); !strRefusal.empty()) {
         static std::string s_strRefusal;
-        s_strRefusal = FillIn(Translate("Messages", "启始传输大小 %1 KB 大于结束传输大小 %2 KB.  测试未运行."),
-                              {SizeLabel(doc.m_wXferFrom), SizeLabel(doc.m_wXferTo)});
+        s_strRefusal = std::move(strRefusal);
         g_pszLastMessage = s_strRefusal.c_str();
         CBenchRun::Report(host, g_pszLastMessage, MessageIcon::Stop);
     } else if (pDrive) {

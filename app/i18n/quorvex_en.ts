@@ -1128,6 +1128,14 @@ All other information will be loaded.</translation>
         <translation>This run was recorded in the history, but:
 %1</translation>
     </message>
+    <message>
+        <source>%1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序.</source>
+        <translation>A %1 picture is not written to a terminal: use -o FILE, or a pipe to another program.</translation>
+    </message>
+    <message>
+        <source>驱动器 %1 不在这台机器的驱动器中: %2.</source>
+        <translation>Drive %1 is none of this machine's drives: %2.</translation>
+    </message>
 </context>
 <context>
     <name>Progress</name>
@@ -1158,6 +1166,10 @@ All other information will be loaded.</translation>
     <message>
         <source>读取</source>
         <translation>read</translation>
+    </message>
+    <message>
+        <source>%1 %2 KB, %3 MB/s</source>
+        <translation>%1 %2 KB, %3 MB/s</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <vector>
+
 #include "app/CommandLine.h"
 #include "app/Display.h"
+#include "app/ManualPage.h"
 
 namespace {
 
@@ -146,13 +151,102 @@ TEST(CommandLine, QtsOptionsAreTakenBeforeTheDashesAndOptionsStayOutOfTheLoggedT
     }
 }
 
-TEST(CommandLine, HelpNamesEveryOptionAndTheExitStatuses)
+// The spellings of an option as --help and the manual page give them: "-o, --output".
+QString Spellings(const QCommandLineOption& option)
+{
+    QStringList spellings;
+    for (const QString& strName : option.names())
+        spellings << (strName.size() == 1 ? "-" : "--") + strName;
+    return spellings.join(", ");
+}
+
+TEST(CommandLine, HelpNamesEveryOptionVariableAndExitStatus)
 {
     const QString strHelp = CommandLineHelp("quorvex");
     EXPECT_TRUE(strHelp.startsWith("Usage: quorvex [options] [/p] [name]\n")) << strHelp.toStdString();
-    for (const char* pszText : {"--help", "--version", "--compare", "--export <format>", "-o, --output <file>", "--run",
-                                "--json", "/p", "Exit status:", "  2  "})
+    for (const char* pszText : {"--export <format>", "-o, --output <file>", "--drive <letter>", "--from <size>",
+                                "--depth <n>", "--force-write", "/p", "Exit status:\n  0  everything asked for was done\n"})
         EXPECT_TRUE(strHelp.contains(pszText)) << pszText;
+    EXPECT_GE(CommandLineOptions().size(), 18);
+    for (const QCommandLineOption& option : CommandLineOptions())
+        EXPECT_TRUE(strHelp.contains("  " + Spellings(option))) << Spellings(option).toStdString();
+    for (const DocumentedName& variable : EnvironmentVariables())
+        EXPECT_TRUE(strHelp.contains(QStringLiteral("\n  %1\n").arg(variable.pszName))) << variable.pszName;
+}
+
+// The page that the build writes and installs is the program's own, lists every option, variable,
+// file and exit status, and man renders it without a warning.
+TEST(CommandLine, TheManualPageIsTheProgramsOwnAndRendersWithoutWarnings)
+{
+    QFile file(QStringLiteral(QUORVEX_MANUAL_PAGE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << QUORVEX_MANUAL_PAGE;
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), ManualPage());
+
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MANWIDTH", "80");
+    env.insert("LC_ALL", "C.UTF-8");
+    man.setProcessEnvironment(env);
+    man.start("man", {"--warnings", "-l", QStringLiteral(QUORVEX_MANUAL_PAGE)});
+    ASSERT_TRUE(man.waitForFinished(30000));
+    EXPECT_EQ(man.exitCode(), 0);
+    EXPECT_EQ(man.readAllStandardError().toStdString(), "");
+    // Rendered, with the lines joined again where a paragraph broke them.
+    const QString strPage = QString::fromUtf8(man.readAllStandardOutput()).simplified();
+    std::vector<QString> expected;
+    for (const QCommandLineOption& option : CommandLineOptions())
+        expected.push_back(Spellings(option) + (option.valueName().isEmpty() ? "" : " " + option.valueName()) + " " +
+                           option.description().section(' ', 0, 3));
+    for (const auto& names : {EnvironmentVariables(), ProgramFiles(), ExitStatuses()})
+        for (const DocumentedName& name : names)
+            expected.push_back(QStringLiteral("%1 %2").arg(name.pszName, QString(name.pszText).section(' ', 0, 3)));
+    for (const char* pszSection : {"SYNOPSIS", "DESCRIPTION", "OPTIONS", "ENVIRONMENT", "FILES", "RESULTS HISTORY",
+                                   "EXIT STATUS", "EXAMPLES"})
+        expected.push_back(pszSection);
+    expected.push_back("/p Print, as -p does.");
+    expected.push_back("-- Every parameter after it is a name");
+    for (const QString& strText : expected)
+        EXPECT_TRUE(strPage.contains(strText)) << strText.toStdString();
+}
+
+// The sizes of a sweep are the form's lists, spelled as the form spells them, with or without
+// the unit's B and in any case; a transfer size alone counts KB, a length needs its unit.
+TEST(CommandLine, ASweepTakesTheFormsSizesInItsOwnSpellings)
+{
+    const struct {
+        const char* pszOption;
+        const char* pszValue;
+        int nIndex;   // -1: refused
+    } cases[] = {
+        {"--from", "4", 3},       {"--from", "4K", 3},     {"--from", "4k", 3},      {"--from", "4KB", 3},
+        {"--from", "4.0", 3},     {"--from", "4.0 kb", 3}, {"--from", "0.5K", 0},    {"--from", "0.5", 0},
+        {"--from", "   0.5", 0},  {"--from", "8192K", 14}, {"--from", "8M", 14},     {"--from", "1mb", 11},
+        {"--from", "1024.0", 11}, {"--from", "3K", -1},    {"--from", "0.25K", -1},  {"--from", "1.5K", -1},
+        {"--from", "16M", -1},    {"--from", "4KiB", -1},  {"--from", "-4K", -1},    {"--from", "4T", -1},
+        {"--from", "", -1},       {"--from", "K", -1},     {"--from", "0", -1},      {"--from", "0x10", -1},
+        {"--length", "64K", 0},   {"--length", "64 kb", 0}, {"--length", "1 MB", 4}, {"--length", "0.5M", 3},
+        {"--length", "2G", 15},   {"--length", "2gb", 15}, {"--length", "1024M", 14}, {"--length", "64", -1},
+        {"--length", "32K", -1},  {"--length", "4G", -1},  {"--length", "3M", -1},   {"--length", "99999999999999G", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pszOption) + " '" + c.pszValue + "'");
+        QStringList arguments{"quorvex", "--run", "-o", "r.bmk", "--drive", "C", "--from", "0.5K", "--to", "8192K",
+                              "--length", "2G"};
+        arguments[arguments.indexOf(c.pszOption) + 1] = c.pszValue;
+        const CCommandLineInfo info = ParseCommandLine(arguments);
+        if (c.nIndex < 0) {
+            EXPECT_EQ(info.m_nTask, CCommandLineInfo::Task::Usage);
+            EXPECT_TRUE(info.m_strError.startsWith(QStringLiteral("%1 %2 is none of the form's").arg(c.pszOption, c.pszValue)))
+                << info.m_strError.toStdString();
+            continue;
+        }
+        ASSERT_EQ(info.m_nTask, CCommandLineInfo::Task::Run) << info.m_strError.toStdString();
+        ASSERT_TRUE(info.m_sweep);
+        EXPECT_EQ(std::string(c.pszOption) == "--from" ? info.m_sweep->nFromIndex : info.m_sweep->nLengthIndex, c.nIndex);
+        EXPECT_EQ(info.m_sweep->chDrive, 'c');
+        EXPECT_EQ(info.m_strOutput, "r.bmk");
+        EXPECT_TRUE(info.m_documents.isEmpty());
+    }
 }
 
 TEST(CommandLine, OnlyScriptsAndPrintingRunWithoutADisplay)

@@ -110,13 +110,15 @@ TEST(BatchRun, ThreeDocumentsRunInOrderEachSavedWithItsRates)
     EXPECT_LT(saved("one.bmk"), saved("two.bmk"));
     EXPECT_LT(saved("two.bmk"), saved("three.bmk"));
     ExpectNoTestFileLeft(ws);
-    // Standard error is no terminal here: one plain line per item, nothing rewritten, nothing more.
+    // Standard error is no terminal here: nothing rewritten, a plain line for each phase as it
+    // ends and one for each item, nothing more.
+    const QRegularExpression phaseLine(QStringLiteral("^\\[\\d/3\\] (one|two|three)\\.bmk: (写入|读取) 64\\.0 KB, \\d+\\.\\d MB/s$"));
     const QRegularExpression itemLine(
         QStringLiteral("^(one|two|three)\\.bmk: 64\\.0-64\\.0 KB, 写入 \\d+\\.\\d MB/s, 读取 \\d+\\.\\d MB/s$"));
     const QStringList lines = ws.Errors().split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << ws.Errors().toStdString();
-    for (const QString& strLine : lines)
-        EXPECT_TRUE(itemLine.match(strLine).hasMatch()) << strLine.toStdString();
+    ASSERT_EQ(lines.size(), 9) << ws.Errors().toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE((i % 3 == 2 ? itemLine : phaseLine).match(lines[i]).hasMatch()) << lines[i].toStdString();
     EXPECT_FALSE(ws.Errors().contains('\r'));
     // Recorded in the history, with nothing left waiting.
     EXPECT_TRUE(std::filesystem::exists(ws.Path("data/quorvex/history.sqlite")));
@@ -822,6 +824,42 @@ TEST(BatchRun, OnATerminalOneStatusLineIsRewrittenInPlace)
         << strTerminal.toStdString();
     EXPECT_TRUE(strTerminal.contains("[2/2] two.bmk: ")) << strTerminal.toStdString();
     EXPECT_EQ(ReadLog(ws.Path("run.log")), (std::vector<LogEntry>{{"one.bmk", DONE}, {"two.bmk", DONE}}));
+}
+
+const std::string LONG_NAME = "a-rather-long-name-of-a-nightly-result-set.bmk";
+
+BatchWorkspace& g_onANarrowTerminal = ConcurrentScripts::Add([](BatchWorkspace& ws) {
+    ws.WriteDocument(LONG_NAME, BatchWorkspace::ShortRecord());
+    ws.ErrorsToTerminal(60);
+    return QStringList{"--run", QString::fromStdString(LONG_NAME)};
+});
+
+// Where the whole line would wrap, each rewrite fits in the terminal's 60 columns with one to
+// spare, its name cut in the middle, and keeps the size, the direction, the rate, the phases
+// done and the time left; the line is rewritten in place until the item's own line ends it.
+TEST(BatchRun, OnANarrowTerminalEachRewriteFitsAndKeepsTheNumbers)
+{
+    BatchWorkspace& ws = g_onANarrowTerminal;
+    ws.Wait();
+    ExpectFinished(ws, 0);
+    const QString strTerminal = QString::fromUtf8(ws.Terminal());
+    const qsizetype nSummary = strTerminal.indexOf("\r\x1b[K" + QString::fromStdString(LONG_NAME) + ": 64.0-64.0 KB, ");
+    ASSERT_GE(nSummary, 0) << strTerminal.toStdString();
+    // In place: no line ends before the item's own.
+    EXPECT_FALSE(strTerminal.left(nSummary).contains('\n')) << strTerminal.toStdString();
+    const QStringList rewrites = strTerminal.left(nSummary).split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+    EXPECT_GE(rewrites.size(), 4) << strTerminal.toStdString();
+    const QRegularExpression status(QStringLiteral("^\\[1/1\\] a-r\\S*\\.\\.\\.\\S*bmk: (写入|读取) 64\\.0 KB, "
+                                                   "\\d+\\.\\d MB/s \\| \\d/2 \\| \\d+:\\d\\d\\x1b\\[K$"));
+    for (const QString& strRewrite : rewrites) {
+        EXPECT_TRUE(status.match(strRewrite).hasMatch()) << strRewrite.toStdString();
+        // Two columns for each Chinese character, one for the others and none for the erase.
+        const QString strShown = QString(strRewrite).remove(QStringLiteral("\x1b[K"));
+        qsizetype nColumns = 0;
+        for (const QChar ch : strShown)
+            nColumns += ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF ? 2 : 1;
+        EXPECT_LT(nColumns, 60) << strRewrite.toStdString();
+    }
 }
 
 // ./run from the documents' folder: names relative to that folder, as a shell user means them.

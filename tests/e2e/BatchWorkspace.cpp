@@ -121,10 +121,17 @@ void BatchWorkspace::Start(const QStringList& arguments)
     m_pProcess->setWorkingDirectory(QString::fromStdString(m_dir.Path()));
     m_pProcess->setProcessChannelMode(QProcess::SeparateChannels);
     int nSlave = -1;
-    if (m_bTerminal) {
-        if (openpty(&m_nTerminal, &nSlave, nullptr, nullptr, nullptr) != 0)
+    m_terminal.clear();
+    if (!m_terminalStreams.empty()) {
+        winsize size{};
+        size.ws_col = m_nColumns;
+        size.ws_row = m_nColumns ? 24 : 0;
+        if (openpty(&m_nTerminal, &nSlave, nullptr, nullptr, &size) != 0)
             throw std::runtime_error("no pseudo-terminal");
-        m_pProcess->setChildProcessModifier([nSlave] { dup2(nSlave, STDERR_FILENO); });
+        m_pProcess->setChildProcessModifier([nSlave, streams = m_terminalStreams] {
+            for (const int fd : streams)
+                dup2(nSlave, fd);
+        });
     }
     m_pProcess->start(m_strProgram, arguments);
     if (nSlave >= 0)

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/BenchRecord.h"
@@ -47,8 +48,10 @@ public:
 
     // What Start runs, in the workspace's folder: the built program unless told otherwise.
     void SetProgram(const QString& strProgram) { m_strProgram = strProgram; }
-    // Standard error of the next Start goes to a pseudo-terminal, as in a person's shell.
-    void ErrorsToTerminal() { m_bTerminal = true; }
+    // Standard error of the next Start goes to a pseudo-terminal, as in a person's shell, of
+    // nColumns columns (0: one that tells no width); standard output too when asked.
+    void ErrorsToTerminal(unsigned short nColumns = 0) { m_terminalStreams.push_back(STDERR_FILENO); m_nColumns = nColumns; }
+    void OutputToTerminal() { m_terminalStreams.push_back(STDOUT_FILENO); }
     // Starts the program; Wait() blocks until it ends, or kills it a minute after its start.
     void Start(const QStringList& arguments);
     void Wait();
@@ -59,7 +62,7 @@ public:
     qint64 RunMillis() const { return m_nRunMillis; }
     // Standard error as text (messages and the program's diagnostics).
     const QString& Errors() const { return m_strErrors; }
-    // What the program wrote to the pseudo-terminal.
+    // What the program wrote to the pseudo-terminal in the last run.
     const QByteArray& Terminal() const { return m_terminal; }
     // Standard output as the program wrote it.
     const QByteArray& Output() const { return m_output; }
@@ -77,7 +80,8 @@ private:
     qint64 m_nRunMillis = 0;
     QString m_strErrors;
     QByteArray m_output;
-    bool m_bTerminal = false;
+    std::vector<int> m_terminalStreams;   // the descriptors that go to the pseudo-terminal
+    unsigned short m_nColumns = 0;
     int m_nTerminal = -1;   // the pseudo-terminal's master side
     QByteArray m_terminal;
 };

@@ -86,6 +86,60 @@ TEST(CommandLineProgram, QtsOptionsAfterTheDashesAreNames)
     }
 }
 
+// A sweep that the form would not offer, or would refuse to run, is a mistake on the command
+// line: the form's message where it has one, a usage, status 2, and nothing made.
+TEST(CommandLineProgram, ASweepTheFormWouldNotRunIsRefusedBeforeAnythingIsMade)
+{
+    const QStringList good{"--run", "-o", "r.bmk", "--drive", "c", "--from", "4K", "--to", "64K", "--length", "1M"};
+    // good with one option's value replaced, or other options added.
+    const auto with = [&good](const QString& strOption, const QString& strValue) {
+        QStringList arguments = good;
+        const qsizetype i = arguments.indexOf(strOption);
+        if (i < 0)
+            arguments << strOption << strValue;
+        else
+            arguments[i + 1] = strValue;
+        return arguments;
+    };
+    const struct {
+        QStringList arguments;
+        const char* pszError;
+    } cases[] = {
+        {with("--from", "8K").replaceInStrings("64K", "4K"), "quorvex: 启始传输大小 8.0 KB 大于结束传输大小 4.0 KB.  测试未运行.\n"},
+        {with("--drive", "q"), "quorvex: 未找到驱动器. 已终止测试.\n驱动器 q 不在这台机器的驱动器中: c "},
+        {with("--drive", "cd"), "--drive takes a drive letter, not 'cd'."},
+        {with("--from", "3K"), "--from 3K is none of the form's transfer sizes (KB unless a unit says): 0.5K 1K 2K "},
+        {with("--to", "16M"), "--to 16M is none of the form's transfer sizes"},
+        {with("--length", "3M"), "--length 3M is none of the form's lengths (each with its unit): 64K 128K "},
+        {with("--length", "64"), "--length 64 is none of the form's lengths"},
+        {with("--length", "4G"), "--length 4G is none of the form's lengths"},
+        {with("--depth", "1"), "--depth takes a queue depth of 2 to 10, not '1'."},
+        {with("--depth", "11"), "--depth takes a queue depth of 2 to 10, not '11'."},
+        {with("--pattern", "13"), "--pattern takes a pattern of 0 to 12, not '13'."},
+        {with("--depth", "4") << "--pattern" << "2", "--depth is for overlapped I/O and --pattern for I/O comparison"},
+        {QStringList(good).mid(0, 9), "A sweep needs --drive, --from, --to and --length; --length is missing."},
+        {with("-o", "r.txt"), "'r.txt' is no document"},
+        {with("-o", ""), "-o needs a file name."},
+        {QStringList{"--run"} + good.mid(3), "A sweep needs -o RESULT.bmk, the document it is saved to."},
+        {good.mid(3), "describe a sweep for --run -o RESULT.bmk."},
+        {QStringList{"--run", "a.bmk"} + good.mid(1), "--run runs either the documents named or a sweep, not both."},
+        {{"--run", "a.bmk", "-o", "r.bmk"}, "-o with --run saves a sweep: give --drive, --from, --to and --length."},
+        {QStringList(good) << "--export" << "csv", "--export and --run cannot be combined."},
+    };
+    BatchWorkspace ws;
+    ws.WriteDocument("a.bmk", BatchWorkspace::ShortRecord());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome outcome = RunProgram(ws, c.arguments);
+        EXPECT_EQ(outcome.nExitCode, 2);
+        EXPECT_NE(outcome.strErrors.find(c.pszError), std::string::npos) << outcome.strErrors;
+        EXPECT_NE(outcome.strErrors.find("Usage: quorvex "), std::string::npos) << outcome.strErrors;
+        EXPECT_EQ(outcome.strOutput, "");
+        for (const char* pszMade : {"r.bmk", "r.log", "r.txt", "drive/benchtst.$$$"})
+            EXPECT_FALSE(std::filesystem::exists(ws.Path(pszMade))) << pszMade;
+    }
+}
+
 // A conversion or a print for a script changes nothing in a person's settings, so it leaves
 // the file alone: parallel ones would otherwise queue on its lock. Without one none is made.
 TEST(CommandLineProgram, ExportAndPrintLeaveTheSettingsFileAlone)

@@ -179,7 +179,7 @@ TEST_F(Export, EveryFormatOfAKnownAndAnOldDocumentReadsBackAsWritten)
 
 TEST_F(Export, WithoutAnOutputTheExportGoesToStandardOutput)
 {
-    for (const char* pszFormat : {"json", "csv", "png"}) {
+    for (const char* pszFormat : {"json", "csv", "svg", "png"}) {
         SCOPED_TRACE(pszFormat);
         EXPECT_EQ(Run({"--export", pszFormat, Path("known.bmk")}), 0) << m_ws.Errors().toStdString();
         const QByteArray printed = m_ws.Output();
@@ -187,6 +187,31 @@ TEST_F(Export, WithoutAnOutputTheExportGoesToStandardOutput)
         EXPECT_EQ(printed, m_ws.ReadFile("out"));
     }
     EXPECT_TRUE(m_ws.ReadFile("out").startsWith("\x89PNG\r\n\x1a\n"));
+}
+
+// A picture (an SVG is text, but thousands of lines of it) is no use on a terminal: refused, and
+// nothing reaches it; the data formats are read there as text. A pipe gets every format as above.
+TEST_F(Export, APictureIsRefusedOnATerminalAndTextIsShown)
+{
+    BatchWorkspace ws;
+    ws.WriteDocument("quick.bmk", BatchWorkspace::ShortRecord());
+    ws.OutputToTerminal();
+    for (const char* pszFormat : {"png", "svg", "PNG", "csv"}) {
+        SCOPED_TRACE(pszFormat);
+        const bool bPicture = std::strcmp(pszFormat, "csv") != 0;
+        ws.Start({"--export", pszFormat, "quick.bmk"});
+        ws.Wait();
+        ASSERT_FALSE(ws.TimedOut());
+        EXPECT_EQ(ws.ExitCode(), bPicture ? 1 : 0) << ws.Errors().toStdString();
+        if (bPicture) {
+            EXPECT_EQ(ws.Terminal(), QByteArray());
+            EXPECT_TRUE(ws.Errors().contains(QStringLiteral("quorvex: %1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序.\n")
+                                                 .arg(QString::fromLatin1(pszFormat).toUpper())))
+                << ws.Errors().toStdString();
+        } else {
+            EXPECT_TRUE(ws.Terminal().startsWith("# format_version: 1")) << ws.Terminal().toStdString();
+        }
+    }
 }
 
 TEST_F(Export, TheFilesOwnSettingsLeaveEvenForADriveThisMachineLacks)
@@ -213,7 +238,7 @@ TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
         {{"--export", "csv", Path("a.bmk"), Path("b.bmk")}, 2, "--export converts exactly one document."},
         {{"--export", "csv", Path("nightly.txt")}, 2, "is no document"},
         {{"--export", "csv", "/p", Path("known.bmk")}, 2, "/p cannot be combined"},
-        {{"-o", Path("out.csv"), Path("known.bmk")}, 2, "-o is for --export."},
+        {{"-o", Path("out.csv"), Path("known.bmk")}, 2, "-o is for --export, or for --run with a sweep."},
         {{"--export", "csv", Path("known.bmk"), "-o", Path("./known.bmk")}, 1, "这就是要导出的文档"},
     };
     for (const Case& c : cases) {

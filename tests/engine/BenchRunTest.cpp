@@ -466,6 +466,7 @@ TEST_F(BenchRunTest, ProgressAfterEachPhaseOfThreeSizes)
         EXPECT_EQ(state.nPhasesPlanned, 6);
         EXPECT_EQ(state.nPhaseSeconds, e.nSeconds);
         EXPECT_EQ(state.qwRate, e.qwRate);
+        EXPECT_EQ(state.bPhaseEnded, e.nSeconds > 0);
         EXPECT_EQ(state.nSecondsLeft, e.nLeft);
         EXPECT_FALSE(state.bContinuous);
         EXPECT_EQ(state.nPass, 1);
@@ -473,6 +474,20 @@ TEST_F(BenchRunTest, ProgressAfterEachPhaseOfThreeSizes)
         EXPECT_EQ(state.nBarMaximum, 6);
     }
     EXPECT_EQ(ProgressLine(m_host.m_aProgress[9]), "写入 16.0 KB, 5 秒, 0.1 MB/s | 阶段 5/6 | 预计还需 0:07");
+}
+
+// At a phase's end the rate shown is the one the record keeps, though the clock's milliseconds
+// would give another: the start lies a few past its second, the end between two hundredths.
+TEST_F(BenchRunTest, APhasesEndShowsTheRateTheRecordKeeps)
+{
+    m_clock.m_nStepMs = 1003;
+    Run();
+    std::vector<uint64_t> ended;
+    for (const RunProgressState& state : m_host.m_aProgress)
+        if (state.bPhaseEnded)
+            ended.push_back(state.qwRate);
+    ASSERT_EQ(m_record.m_wRateCount, 2);
+    EXPECT_EQ(ended, (std::vector<uint64_t>{m_record.m_aFigures[0].Rate(), m_record.m_aFigures[1].Rate()}));
 }
 
 // One minute of one size: a pass lasts 14 s, so passes end at 13, 27, 41, 55 and 69 s, and the
