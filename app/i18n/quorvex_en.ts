@@ -1134,7 +1134,7 @@ All other information will be loaded.</translation>
     </message>
     <message>
         <source>驱动器 %1 不在这台机器的驱动器中: %2.</source>
-        <translation>Drive %1 is none of this machine's drives: %2.</translation>
+        <translation>Drive %1 is none of this machine&apos;s drives: %2.</translation>
     </message>
 </context>
 <context>
