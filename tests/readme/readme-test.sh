@@ -4,14 +4,15 @@
 # build that fails says why on standard error; the command blocks of the README's Installing,
 # Running it and Benchmarks sections run in order, each block in a shell of its own that starts
 # in the copy, each line as written, and each must end with status 0 within its bound. Not quite
-# as written: sudo installs into a folder of the test's (DESTDIR), and apt only simulates the
-# installation. A line whose comment begins with "a window" opens the window: it must still be
-# up after a few seconds, and is then closed.
+# as written (line-checks.sh): sudo installs into a folder of the test's (DESTDIR), and apt only
+# simulates the installation. A line whose comment begins with "a window" opens the window: it
+# must still be up after a few seconds, and is then closed.
 # usage: readme-test.sh CHECKOUT WORK_DIR
 set -euo pipefail
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # The README's benchmark enlarges the kernel's huge-page pool while it runs.
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: the README's fio benchmark needs root for its huge pages"; exit 77; }
+here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$1" && pwd)
 git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
   { echo "SKIP: $source is no git checkout, so there is no telling its files from a build's"; exit 77; }
@@ -57,24 +58,7 @@ run_section() {
   mapfile -t lines < <(commands "$name")
   [ ${#lines[@]} -gt 0 ] || fail "README.md has no commands under '## $name'"
   {
-    cat <<EOF
-set -m
-sudo() { if [ "\$1" = apt ]; then apt "\$2" --simulate "\${@:3}"; else DESTDIR=$root "\$@"; fi; }
-# Builds take what they take; the program and the benchmarks' short runs a minute at most.
-ended() {
-  local took=\$((SECONDS - \$2)) bound=60
-  [[ \$3 == cmake* || \$3 == *cpack* ]] && bound=900
-  [ "\$1" -eq 0 ] || { echo "FAIL: '\$3' exited with \$1"; exit 1; }
-  [ "\$took" -le "\$bound" ] || { echo "FAIL: '\$3' took \$took s, more than \$bound"; exit 1; }
-}
-window() {
-  local pid=\$! status=0
-  sleep 5
-  kill -0 "\$pid" 2>/dev/null || { wait "\$pid" || status=\$?; echo "FAIL: '\$1' ended with \$status, showing no window"; exit 1; }
-  kill -TERM -- "-\$pid"
-  wait "\$pid" || true
-}
-EOF
+    printf 'root=%q\n. %q\n' "$root" "$here/line-checks.sh"
     for line in "${lines[@]}"; do
       if [[ $line =~ \#\ a\ window ]]; then
         printf '(export QT_QPA_PLATFORM=offscreen\n%s\n) &\nwindow %q\n' "$line" "$line"
