@@ -5,12 +5,17 @@
 # always gives the same bytes).
 set(root ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(doc ${root}/share/doc/${CPACK_PACKAGE_NAME})
-file(COPY ${CPACK_QUORVEX_DEBIAN_DIR}/changelog ${CPACK_QUORVEX_DEBIAN_DIR}/copyright DESTINATION ${doc}
-     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(RENAME ${doc}/changelog ${doc}/changelog.Debian)
-file(COPY ${CPACK_QUORVEX_DEBIAN_DIR}/lintian-overrides DESTINATION ${root}/share/lintian/overrides
-     FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(RENAME ${root}/share/lintian/overrides/lintian-overrides ${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME})
+
+# A file of cmake/debian copied to where the package holds it, readable by all.
+function(add_to_package name destination)
+  get_filename_component(folder ${destination} DIRECTORY)
+  file(COPY ${CPACK_QUORVEX_DEBIAN_DIR}/${name} DESTINATION ${folder}
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(RENAME ${folder}/${name} ${destination})
+endfunction()
+add_to_package(changelog ${doc}/changelog.Debian)
+add_to_package(copyright ${doc}/copyright)
+add_to_package(lintian-overrides ${root}/share/lintian/overrides/${CPACK_PACKAGE_NAME})
 
 file(GLOB_RECURSE pages ${root}/share/man/*)
 list(FILTER pages EXCLUDE REGEX "\\.gz$")
