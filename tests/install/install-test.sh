@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary root and builds the Debian package from it, checks
-# the desktop files with the desktop's own validators, and starts the program from the
-# unpacked package.
+# the desktop files with the desktop's own validators and the package with lintian, and starts
+# the program from the unpacked package.
 # usage: install-test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -55,14 +55,22 @@ man -l "$root/share/man/man1/quorvex.1" >/dev/null 2>"$tmp/man.err" || fail "man
 debs=("$tmp"/pkg/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single package"
 dpkg-deb -c "${debs[0]}" | awk '{print $6}' | sed 's|^\./usr/||' >"$tmp/contents"
-for f in "${installed[@]}"; do grep -qx "$f" "$tmp/contents" || fail "not in the package: $f"; done
+# The package holds what is installed, its manual page compressed, and what Debian asks of it.
+packaged=("${installed[@]/%quorvex.1/quorvex.1.gz}" share/doc/quorvex/copyright share/doc/quorvex/changelog.Debian.gz)
+for f in "${packaged[@]}"; do grep -qx "$f" "$tmp/contents" || fail "not in the package: $f"; done
 [ "$(dpkg-deb -f "${debs[0]}" Package)" = quorvex ] || fail "package name"
+# Any error or warning fails; lintian only advises against root, for packages it cannot trust.
+lintian --allow-root --fail-on error,warning "${debs[0]}" >"$tmp/lintian" 2>&1 || fail "lintian: $(cat "$tmp/lintian")"
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
 for p in libqt6widgets6 qt6-qpa-plugins libqt6sql6-sqlite; do grep -q "$p" <<<"$depends" || fail "the package does not depend on $p"; done
 
 dpkg-deb -x "${debs[0]}" "$tmp/unpacked"
+# The package's version is the program's and the changelog's latest entry's.
+package_version=$(dpkg-deb -f "${debs[0]}" Version)
+latest=$(zcat "$tmp/unpacked/usr/share/doc/quorvex/changelog.Debian.gz" | head -n 1)
+[[ $latest == "quorvex ($package_version) "* ]] || fail "package $package_version, changelog: $latest"
 version=$("$tmp/unpacked/usr/bin/quorvex" --version) || fail "the packaged program"
-[ "$version" = "quorvex $(dpkg-deb -f "${debs[0]}" Version)" ] || fail "the packaged program says '$version'"
+[ "$version" = "quorvex ${package_version%-*}" ] || fail "the packaged program says '$version' in $package_version"
 # The packaged program finds its English texts beside itself.
 status=0
 QT_QPA_PLATFORM=offscreen "$tmp/unpacked/usr/bin/quorvex" --language en "$tmp/absent.txt" 2>"$tmp/run.err" || status=$?
