@@ -43,6 +43,8 @@ extern const uint32_t g_adwFullScale[12];
 constexpr int FULL_SCALE_CHOICES = 17;
 uint64_t FullScaleChoice(int i);
 extern const char* const g_apszXferSize[15];
+// A transfer size of 512-byte units as the table's rows name it: "4.0" (KB).
+QString XferSizeLabel(uint32_t dwXferUnits);
 
 // The run's refusal of a first transfer size above the last ("启始传输大小 8.0 KB 大于结束传输大小
 // 4.0 KB.  测试未运行.", in the interface's language); empty for sizes in order.

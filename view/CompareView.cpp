@@ -54,8 +54,8 @@ qint64 MinRate(const Comparison& comparison, CompareShow show)
         for (const ComparedRun::Point& point : run.aPoints) {
             if (show != CompareShow::Read && point.nWrite > 0)
                 nMin = std::min(nMin, point.nWrite);
-            if (show != CompareShow::Write && point.nRead > 0)
-                nMin = std::min(nMin, point.nRead);
+            if (show != CompareShow::Write && point.nRead.value_or(0) > 0)
+                nMin = std::min(nMin, *point.nRead);
         }
     return nMin;
 }
