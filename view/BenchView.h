@@ -15,6 +15,7 @@
 #include "engine/BenchRun.h"
 #include "history/RunEntry.h"
 #include "history/RunHistory.h"
+#include "view/ExportFormats.h"
 
 class QPainter;
 class QPicture;
@@ -169,8 +170,10 @@ public:
     void OnFilePrintPreview();   // 57609
     static void OnFilePrintSetup(QWidget* pParent);   // 57606
 
-    // Export: the results in one of EXPORT_FORMATS, the record's data under the document's
-    // title or the chart as shown; the table to the clipboard as tab-separated text.
+    // Export: the results in a format of that suffix, the record's data under the document's
+    // title or the chart as shown (empty for a suffix of no such format); the table to the
+    // clipboard as tab-separated text.
+    static constexpr unsigned EXPORT_CONTENTS = EXPORT_DOCUMENTS | EXPORT_PICTURE;
     QByteArray ExportBytes(const QString& strFormat, const BenchRecord& record);
     QString TableText() const;
     void OnEditCopy();
@@ -257,8 +260,7 @@ private:
     QRect ResultsRect() const;
     // With pTexts, the labels' texts go there rather than onto the painter.
     void RenderResults(QPainter& painter, SvgTexts* pTexts = nullptr);
-    QByteArray ChartPng();
-    QByteArray ChartSvg();
+    ExportPicture ResultsPicture();
 
     // Printing (BenchViewPrint.cpp): the frame as its widgets drew themselves at the capture,
     // played back onto the page at the printer's resolution; empty where recording failed,
