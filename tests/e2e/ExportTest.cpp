@@ -231,7 +231,7 @@ TEST_F(Export, DataOfADocumentForAnAbsentDriveIsAllThatIsWritten)
     for (const char* pszFormat : {"csv", "json"}) {
         SCOPED_TRACE(pszFormat);
         ASSERT_EQ(Run({"--export", pszFormat, Path("elsewhere.bmk")}), 0) << m_ws.Errors().toStdString();
-        EXPECT_EQ(m_ws.Errors(), "");
+        EXPECT_EQ(m_ws.Errors().toStdString(), "");
         const QByteArray absent = m_ws.Output();
         EXPECT_TRUE(absent.contains("\"drive\": \"q\"") || absent.contains("\r\n# drive: q\r\n")) << absent.toStdString();
 
@@ -242,7 +242,7 @@ TEST_F(Export, DataOfADocumentForAnAbsentDriveIsAllThatIsWritten)
         present.Start({"--export", pszFormat, "elsewhere.bmk"});
         present.Wait();
         ASSERT_EQ(present.ExitCode(), 0) << present.Errors().toStdString();
-        EXPECT_EQ(present.Errors(), "");
+        EXPECT_EQ(present.Errors().toStdString(), "");
         EXPECT_EQ(absent, present.Output());
     }
 }

@@ -700,7 +700,7 @@ TEST_F(ChartTest, EveryReaderShowsTheSameSizesAndRates)
         for (int r = 0; r < CHART_ROWS; ++r) {
             if (Text(IDC_ROW_LABEL_FIRST + r).isEmpty()) {
                 EXPECT_FALSE(bar(2 * r) || bar(2 * r + 1)) << r;
-                EXPECT_EQ(Text(IDC_WRITE_RATE_FIRST + r) + Text(IDC_READ_RATE_FIRST + r), "") << r;
+                EXPECT_EQ((Text(IDC_WRITE_RATE_FIRST + r) + Text(IDC_READ_RATE_FIRST + r)).toStdString(), "") << r;
                 continue;
             }
             SeenRow row{KbBytes(Text(IDC_ROW_LABEL_FIRST + r)), std::nullopt, std::nullopt};
