@@ -225,9 +225,11 @@ private:
     QSize m_fitWhileHidden;    // the frame's size from the last fit, when it was made hidden
 
     // Chart and table (BenchViewChart.cpp).
-    // Writes the first nRows numbers of a column in the smallest unit, from the base one
-    // up, in which all of them fit, and shows the unit under the column.
-    void ShowRateColumn(bool bRead, int nRows);
+    // Writes the numbers of a column in the smallest unit, from the base one up, in which all
+    // of them fit, and shows the unit under the column. A read the run did not reach shows the
+    // number stored in its place with bStoredReads (an opened document, as it always has), and
+    // nothing without (during a run).
+    void ShowRateColumn(bool bRead, bool bStoredReads);
     void ShowRunUnits();            // the run's unit, thousands, under the emptied columns
     void SetRowToolTip(int nRow);   // the row's full figures
     void RefreshDetails();          // the details window, when it is open

@@ -158,7 +158,7 @@ void CBenchView::DrawRateBar(int nIndex, QPainter* pDC)
     }
     // Outside a paint: the number in thousands of bytes per second, and just this bar now.
     m_dwRateBase = 1000;
-    ShowRateColumn(nIndex & 1, (pDoc->m_wRateCount + (nIndex & 1 ? 0 : 1)) / 2);
+    ShowRateColumn(nIndex & 1, false);
     SetRowToolTip(nIndex / 2);
     RefreshDetails();
     if (!rcBar.isEmpty())
@@ -183,19 +183,18 @@ void CBenchView::RefreshDetails()
         m_pDetails->Refresh(*GetDocument());
 }
 
-void CBenchView::ShowRateColumn(bool bRead, int nRows)
+void CBenchView::ShowRateColumn(bool bRead, bool bStoredReads)
 {
     const CBenchDoc* pDoc = GetDocument();
     const int nFirstID = bRead ? IDC_READ_RATE_FIRST : IDC_WRITE_RATE_FIRST;
     std::vector<std::pair<uint64_t, bool>> aRates;   // each row's rate and whether it is held
     for (const ResultRow& row : ResultRows(*pDoc)) {
-        if (row.nRow >= nRows)
-            break;
         if (const std::optional<PhaseResult> phase = bRead ? row.read : row.write) {
             aRates.emplace_back(phase->qwRate, phase->bHeld);
             continue;
         }
-        // A read the run did not reach shows the number stored in its place, as it always has.
+        if (!bStoredReads)
+            break;
         const uint32_t dwStored = pDoc->m_dwRate[2 * row.nRow + 1];
         aRates.emplace_back(dwStored, !pDoc->m_bFigures && dwStored == UINT32_MAX);
     }
@@ -355,10 +354,9 @@ void CBenchView::UpdateResults()
         SetRowToolTip(r);
     }
     // A row with a write rate only shows both numbers, as it always has.
-    const int nRows = int(aRows.size());
     m_dwRateBase = 1024;
-    ShowRateColumn(false, nRows);
-    ShowRateColumn(true, nRows);
+    ShowRateColumn(false, true);
+    ShowRateColumn(true, true);
     RefreshDetails();
 
     update(QRect(m_Layout.x, m_Layout.y, m_Layout.cx, m_Layout.cy));
