@@ -36,6 +36,8 @@ QByteArray PictureSvg(const ExportPicture& picture)
                       [&picture](QPainter& painter, SvgTexts& texts) { picture.paint(painter, &texts); }, picture.nSvgDpi);
 }
 
+// Every format, in the order the dialogs list them, with its writers of documents, of a
+// comparison and of a picture.
 const ExportFormat FORMATS[] = {
     {"csv", QT_TRANSLATE_NOOP("ExportFormats", "CSV 表格 (*.csv)"), CsvOfEach, ComparisonCsv, nullptr},
     {"json", QT_TRANSLATE_NOOP("ExportFormats", "JSON 数据 (*.json)"), ResultsJson, nullptr, nullptr},
