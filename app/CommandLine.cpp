@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "document/BenchFormat.h"
+#include "view/BenchView.h"
 #include "view/ExportFormats.h"
 #include "view/FormLists.h"
 
@@ -325,9 +326,9 @@ void ReadTaskOptions(const QCommandLineParser& parser, const Options& options, b
         return mistake(QStringLiteral("-o needs a file name."));
     if (bExport) {
         info.m_strExportFormat = parser.value(options.exportFormat).toLower();
-        if (!EXPORT_FORMATS.contains(info.m_strExportFormat))
-            return mistake(QStringLiteral("Unknown export format '%1': csv, json, png or svg.")
-                               .arg(parser.value(options.exportFormat)));
+        if (!FindExportFormat(info.m_strExportFormat, CBenchView::EXPORT_CONTENTS))
+            return mistake(QStringLiteral("Unknown export format '%1': %2.")
+                               .arg(parser.value(options.exportFormat), ExportSuffixList(CBenchView::EXPORT_CONTENTS)));
         if (names.size() != 1)
             return mistake(QStringLiteral("--export converts exactly one document."));
         info.m_nTask = CCommandLineInfo::Task::Export;

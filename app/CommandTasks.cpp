@@ -19,9 +19,10 @@
 
 int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat, const QString& strOutput)
 {
+    const ExportFormat& format = *FindExportFormat(strFormat, CBenchView::EXPORT_CONTENTS);
     // A picture on a terminal is a screenful of bytes (an SVG's texts too, which may steer it);
     // a pipe or a file takes it as before.
-    if (strOutput.isEmpty() && IsPictureFormat(strFormat) && isatty(STDOUT_FILENO) == 1) {
+    if (strOutput.isEmpty() && format.IsPicture() && isatty(STDOUT_FILENO) == 1) {
         Messages().Show(FillIn(Translate("Messages", "%1 图片不写到终端: 请用 -o 文件名, 或用管道交给别的程序."),
                                {strFormat.toUpper().toStdString()}),
                         MessageIcon::Stop);
@@ -39,10 +40,16 @@ int CQuorvexApp::ExportDocument(const QString& strPath, const QString& strFormat
                         MessageIcon::Stop);
         return EXIT_FAILED;
     }
-    CMainFrame* pFrame = OpenDocumentFile(strPath, false);
-    if (!pFrame)
-        return EXIT_FAILED;
-    const QByteArray bytes = pFrame->GetView()->ExportBytes(strFormat, file);
+    QByteArray bytes;
+    if (!format.IsPicture()) {
+        // Data needs no window, and so no drive: the file says all there is.
+        bytes = ExportBytes(format, {{{file, QFileInfo(strPath).fileName()}}});
+    } else {
+        CMainFrame* pFrame = OpenDocumentFile(strPath, false);
+        if (!pFrame)
+            return EXIT_FAILED;
+        bytes = pFrame->GetView()->ExportBytes(strFormat, file);
+    }
     const bool bWritten = strOutput.isEmpty() ? WriteStandardOutput(bytes) : WriteExportFile(strOutput, bytes);
     return bWritten ? EXIT_OK : EXIT_FAILED;
 }

@@ -7,6 +7,8 @@
 
 #include "app/FrameResources.h"
 #include "platform/MessageService.h"
+#include "view/BenchView.h"
+#include "view/ExportFormats.h"
 
 namespace {
 
@@ -58,20 +60,8 @@ std::optional<QString> DialogPrompts::AskSavePath(QWidget* pParent, const QStrin
 
 std::optional<QString> DialogPrompts::AskExportPath(QWidget* pParent, const QString& strSuggested)
 {
-    QFileDialog dialog(pParent, QCoreApplication::translate("DocumentPrompts", "导出"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QCoreApplication::translate("DocumentPrompts", "CSV 表格 (*.csv)"), QCoreApplication::translate("DocumentPrompts", "JSON 数据 (*.json)"),
-                           QCoreApplication::translate("DocumentPrompts", "PNG 图像 (*.png)"), QCoreApplication::translate("DocumentPrompts", "SVG 矢量图 (*.svg)")});
-    // The filter chosen gives the suffix when the name has none.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& strFilter) {
-        dialog.setDefaultSuffix(strFilter.section(QStringLiteral("*."), 1).chopped(1));
-    });
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(strSuggested);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return AskExportName(pParent, QCoreApplication::translate("DocumentPrompts", "导出"), CBenchView::EXPORT_CONTENTS,
+                         strSuggested);
 }
 
 SaveAnswer DialogPrompts::AskSaveChanges(QWidget* pParent, const QString& strTitle)

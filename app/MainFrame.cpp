@@ -387,15 +387,11 @@ void CMainFrame::OnFileExport()
     const std::optional<QString> path = Prompts().AskExportPath(this, strBase + QStringLiteral(".csv"));
     if (!path)
         return;
-    const QString strFormat = ExportFormatOf(*path);
-    if (strFormat.isEmpty()) {
-        Messages().Show(FillIn(Translate("Messages", "导出失败.\n%1: 文件名须以 .csv, .json, .png 或 .svg 结尾."),
-                               {QDir::toNativeSeparators(*path).toStdString()}),
-                        MessageIcon::Stop);
+    const ExportFormat* pFormat = ExportFormatOfName(*path, CBenchView::EXPORT_CONTENTS);
+    if (!pFormat)
         return;
-    }
     // What the user sees, unsaved texts included, as a save now would write it.
-    WriteExportFile(*path, m_pView->ExportBytes(strFormat, m_pDocument->RecordWithFormTexts()));
+    WriteExportFile(*path, m_pView->ExportBytes(pFormat->pszSuffix, m_pDocument->RecordWithFormTexts()));
 }
 
 void CMainFrame::OnBarCheck(QWidget* pBar)

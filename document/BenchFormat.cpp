@@ -5,6 +5,7 @@
 
 #include "document/ByteStream.h"
 #include "document/FiguresBlock.h"
+#include "engine/ResultRows.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ void DecodeFlags(BenchRecord& record, uint16_t wFlags)
 // Section A holds the rates of the transfer sizes up to 1024 KB only.
 uint16_t SectionARateCount(const BenchRecord& record)
 {
-    uint16_t nSizes = 0;
-    for (uint32_t dwSize = record.m_wXferFrom; dwSize != 0 && dwSize <= SECTION_A_MAX_XFER; dwSize *= 2)
-        ++nSizes;
+    const int nSizes = XferSizeCount(record.m_wXferFrom, SECTION_A_MAX_XFER);
     return std::min({record.m_wRateCount, SECTION_A_MAX_RATES, static_cast<uint16_t>(2 * nSizes)});
 }
 

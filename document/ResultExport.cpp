@@ -3,16 +3,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <bit>
 #include <optional>
 #include <utility>
 
 #include "document/CsvField.h"
+#include "engine/ResultRows.h"
 #include "platform/TextCodec.h"
 
 namespace {
-
-constexpr int SIZE_COUNT = 15;   // 0.5 KB to 8192 KB
 
 using Fields = std::vector<std::pair<QString, QJsonValue>>;
 
@@ -64,47 +62,14 @@ QJsonObject ToObject(const Fields& fields)
 // the degenerate rate of an empty interval within the signed range.
 qint64 Signed(uint64_t qwValue) { return qint64(std::min<uint64_t>(qwValue, INT64_MAX)); }
 
-// One phase as the document knows it: the 32-bit rate, and the full figures when it has them.
-struct Phase {
-    uint32_t dwRate;
-    const PhaseFigures* pFigures;
-
-    uint64_t Rate() const { return pFigures ? pFigures->Rate() : dwRate; }
-    // An old document's rate at the 32-bit limit says only that the true rate was at least that.
-    bool IsHeld() const { return !pFigures && dwRate == UINT32_MAX; }
-};
-
-// One transfer size of the results: the read phase is missing when the run ended between them.
-struct ResultRow {
-    qint64 nBytes;
-    Phase write;
-    std::optional<Phase> read;
-};
-
-std::vector<ResultRow> ResultRows(const BenchRecord& r)
-{
-    std::vector<ResultRow> rows;
-    const int nFirstSize = std::countr_zero(r.m_wXferFrom);
-    const int nRates = std::min<int>(r.m_wRateCount, MAX_RATES);
-    auto phase = [&r](int i) { return Phase{r.m_dwRate[i], r.m_bFigures ? &r.m_aFigures[i] : nullptr}; };
-    // A document whose rates run past the largest size is damaged; its extra rates have no size.
-    for (int i = 0; 2 * i < nRates && nFirstSize + i < SIZE_COUNT; ++i) {
-        ResultRow row{qint64(XFER_UNIT) << (nFirstSize + i), phase(2 * i), std::nullopt};
-        if (2 * i + 1 < nRates)
-            row.read = phase(2 * i + 1);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 // fio's names for the same quantities: bw_bytes, iops, io_bytes, total_ios, runtime (ms), and
 // lat_ns with its percentiles keyed as fio keys them.
-QJsonObject PhaseJson(const Phase& phase)
+QJsonObject PhaseJson(const PhaseResult& phase)
 {
-    QJsonObject object{{"bw_bytes", Signed(phase.Rate())}};
-    if (phase.IsHeld())
+    QJsonObject object{{"bw_bytes", Signed(phase.qwRate)}};
+    if (phase.bHeld)
         object.insert("bw_held", true);
-    if (const PhaseFigures* f = phase.pFigures) {
+    if (const std::optional<PhaseFigures>& f = phase.figures) {
         object.insert("iops", f->Iops());
         object.insert("io_bytes", Signed(f->qwBytes));
         object.insert("total_ios", Signed(f->qwRequests));
@@ -150,7 +115,7 @@ QJsonObject DocumentJson(const ExportedDocument& document)
         object.insert("run", ToObject(RunFields(document.record)));
     QJsonArray results;
     for (const ResultRow& row : ResultRows(document.record)) {
-        QJsonObject size{{"bs", row.nBytes}, {"write", PhaseJson(row.write)}};
+        QJsonObject size{{"bs", qint64(row.Bytes())}, {"write", PhaseJson(row.write)}};
         if (row.read)
             size.insert("read", PhaseJson(*row.read));
         results.append(size);
@@ -163,14 +128,14 @@ QJsonObject DocumentJson(const ExportedDocument& document)
 const char* const PHASE_COLUMNS[] = {"bw_bytes", "iops", "lat_mean_ns", "lat_p50_ns", "lat_p99_ns", "lat_p99_9_ns",
                                      "lat_max_ns"};
 
-QStringList PhaseCells(const std::optional<Phase>& phase)
+QStringList PhaseCells(const std::optional<PhaseResult>& phase)
 {
     if (!phase)
         return QStringList(std::size(PHASE_COLUMNS), QString());
-    const PhaseFigures* f = phase->pFigures;
+    const std::optional<PhaseFigures>& f = phase->figures;
     if (!f)
-        return QStringList{QString::number(phase->Rate())} + QStringList(std::size(PHASE_COLUMNS) - 1, QString());
-    return {QString::number(phase->Rate()),    QString::number(f->Iops(), 'f', 1), QString::number(f->qwMeanNs),
+        return QStringList{QString::number(phase->qwRate)} + QStringList(std::size(PHASE_COLUMNS) - 1, QString());
+    return {QString::number(phase->qwRate),    QString::number(f->Iops(), 'f', 1), QString::number(f->qwMeanNs),
             QString::number(f->qwP50Ns),       QString::number(f->qwP99Ns),        QString::number(f->qwP999Ns),
             QString::number(f->qwMaxNs)};
 }
@@ -235,7 +200,7 @@ QByteArray ResultsCsv(const ExportedDocument& document)
         strCsv += CommentLine(strKey, CommentValue(value));
     strCsv += CsvHeader() + QLatin1String("\r\n");
     for (const ResultRow& row : ResultRows(document.record)) {
-        const QStringList cells = QStringList{QString::number(row.nBytes)} + PhaseCells(row.write) + PhaseCells(row.read);
+        const QStringList cells = QStringList{QString::number(row.Bytes())} + PhaseCells(row.write) + PhaseCells(row.read);
         strCsv += cells.join(QLatin1Char(',')) + QLatin1String("\r\n");
     }
     return strCsv.toUtf8();

@@ -5,7 +5,7 @@
 
 #include "engine/BenchRecord.h"
 #include "engine/BenchRun.h"
-#include "engine/TestFile.h"
+#include "engine/ResultRows.h"
 #include "platform/Translate.h"
 
 namespace {
@@ -15,15 +15,6 @@ constexpr int64_t FIRST_PHASE_GUESS_MS = (MIN_PHASE_SECONDS + 1) * 1000;
 
 int64_t CeilDiv(int64_t n, int64_t d) { return (n + d - 1) / d; }
 
-int SizesOf(const BenchRecord& record)
-{
-    const uint16_t wLast = std::min<uint16_t>(record.m_wXferTo, TEST_BUFFER_SIZE / XFER_UNIT);
-    int nSizes = 0;
-    for (uint32_t dwSize = record.m_wXferFrom; dwSize != 0 && dwSize <= wLast; dwSize *= 2)
-        ++nSizes;
-    return nSizes;
-}
-
 } // namespace
 
 void CRunProgress::BeginRun(const BenchRecord& record, int nMinutesLimit, int64_t nNowMs)
@@ -31,7 +22,7 @@ void CRunProgress::BeginRun(const BenchRecord& record, int nMinutesLimit, int64_
     *this = CRunProgress();
     m_nMinutesLimit = std::max(nMinutesLimit, 0);
     m_state.bContinuous = m_nMinutesLimit > 0;
-    m_state.nPhasesPlanned = 2 * SizesOf(record);
+    m_state.nPhasesPlanned = 2 * XferSizeCount(record.m_wXferFrom, record.m_wXferTo);
     m_state.nPass = 0;
     m_state.dwXferSize = uint32_t(record.m_wXferFrom) * XFER_UNIT;
     m_nRunStartMs = m_nLastEndMs = m_nPhaseStartMs = nNowMs;
@@ -167,16 +158,11 @@ std::string ProgressLine(const RunProgressState& state)
 
 std::string RunSummaryText(const BenchRecord& record)
 {
-    uint64_t aqwBest[2] = {};
-    bool abMeasured[2] = {};
-    for (int i = 0; i < std::min<int>(record.m_wRateCount, MAX_RATES); ++i) {
-        aqwBest[i % 2] = std::max(aqwBest[i % 2], record.RateOf(i));
-        abMeasured[i % 2] = true;
-    }
+    const BestRates best = BestRatesOf(ResultRows(record));
     std::string strText = Decimal(record.m_wXferFrom / 2.0) + "-" + Decimal(record.m_wXferTo / 2.0) + " KB";
-    for (int i = 0; i < 2; ++i) {
-        const std::string strRate = abMeasured[i] ? Megabytes(aqwBest[i]) + " MB/s" : Translate("Progress", "未测");
-        strText += ", " + Direction(i == 0) + " " + strRate;
+    for (const auto& [bWrite, qwBest] : {std::pair{true, best.qwWrite}, {false, best.qwRead}}) {
+        const std::string strRate = qwBest ? Megabytes(*qwBest) + " MB/s" : Translate("Progress", "未测");
+        strText += ", " + Direction(bWrite) + " " + strRate;
     }
     return strText;
 }

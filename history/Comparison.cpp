@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/BenchRecord.h"
+#include "engine/ResultRows.h"
 
 ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& strTitle)
 {
@@ -20,9 +20,12 @@ ComparedRun ComparedRun::FromRecord(const BenchRecord& record, const QString& st
                                                : !context.strDevice.empty()    ? context.strDevice
                                                                                : context.strFileSystem);
     }
-    const auto rate = [&](int i) { return qint64(record.RateOf(i)); };
-    for (int i = 0; i + 1 < record.m_wRateCount; i += 2)
-        run.aPoints.push_back({(qint64(record.m_wXferFrom) * XFER_UNIT) << (i / 2), rate(i), rate(i + 1)});
+    for (const ResultRow& row : ResultRows(record)) {
+        ComparedRun::Point point{qint64(row.Bytes()), qint64(row.write.qwRate), std::nullopt};
+        if (row.read)
+            point.nRead = qint64(row.read->qwRate);
+        run.aPoints.push_back(point);
+    }
     return run;
 }
 
@@ -73,7 +76,7 @@ qint64 Comparison::MaxRate() const
     qint64 nMax = 0;
     for (const ComparedRun& run : m_aRuns)
         for (const ComparedRun::Point& point : run.aPoints)
-            nMax = std::max({nMax, point.nWrite, point.nRead});
+            nMax = std::max({nMax, point.nWrite, point.nRead.value_or(0)});
     return nMax;
 }
 

@@ -11,9 +11,9 @@ struct BenchRecord;
 // One run as the compare view shows it: its rates by transfer size.
 struct ComparedRun {
     struct Point {
-        qint64 nSize;    // bytes
-        qint64 nWrite;   // bytes per second
-        qint64 nRead;
+        qint64 nSize;                 // bytes
+        qint64 nWrite;                // bytes per second
+        std::optional<qint64> nRead;  // none where the run ended before the size's read
     };
     QString strTitle;    // the document's name
     QDateTime date;      // invalid when the document does not say

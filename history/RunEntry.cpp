@@ -1,12 +1,12 @@
 #include "history/RunEntry.h"
 
 #include <QUuid>
-#include <algorithm>
 
 #include "document/BenchDoc.h"
 #include "document/BenchFormat.h"
 #include "document/ByteStream.h"
 #include "document/ResultExport.h"
+#include "engine/ResultRows.h"
 #include "platform/RunContext.h"
 #include "platform/TextCodec.h"
 
@@ -35,15 +35,15 @@ RunEntry RunEntry::FromDocument(const CBenchDoc& doc, const QString& strDriveRoo
     entry.strDriveRoot = strDriveRoot;
     entry.strDevice = QString::fromStdString(context.strDeviceModel.empty() ? context.strDevice : context.strDeviceModel);
     entry.strFileSystem = QString::fromStdString(context.strFileSystem);
-    // Rates come in write/read pairs from the first size up, one size per pair.
-    const int nSizes = (doc.m_wRateCount + 1) / 2;
-    entry.nXferFrom = qint64(doc.m_wXferFrom) * XFER_UNIT;
-    entry.nXferTo = nSizes > 0 ? entry.nXferFrom << (nSizes - 1) : 0;
-    entry.nTotalLength = doc.m_dwTotalLength;
-    for (int i = 0; i < doc.m_wRateCount; ++i) {
-        qint64& nBest = i % 2 == 0 ? entry.nBestWrite : entry.nBestRead;
-        nBest = std::max<qint64>(nBest, qint64(doc.RateOf(i)));
+    const std::vector<ResultRow> rows = ResultRows(doc);
+    if (!rows.empty()) {
+        entry.nXferFrom = qint64(rows.front().Bytes());
+        entry.nXferTo = qint64(rows.back().Bytes());
     }
+    entry.nTotalLength = doc.m_dwTotalLength;
+    const BestRates best = BestRatesOf(rows);
+    entry.nBestWrite = qint64(best.qwWrite.value_or(0));
+    entry.nBestRead = qint64(best.qwRead.value_or(0));
     entry.strDocumentPath = QString::fromStdString(doc.GetPathName());
     const std::string strBytes = doc.DocumentBytes();
     entry.document = QByteArray(strBytes.data(), qsizetype(strBytes.size()));

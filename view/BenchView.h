@@ -15,6 +15,7 @@
 #include "engine/BenchRun.h"
 #include "history/RunEntry.h"
 #include "history/RunHistory.h"
+#include "view/ExportFormats.h"
 
 class QPainter;
 class QPicture;
@@ -43,6 +44,8 @@ extern const uint32_t g_adwFullScale[12];
 constexpr int FULL_SCALE_CHOICES = 17;
 uint64_t FullScaleChoice(int i);
 extern const char* const g_apszXferSize[15];
+// A transfer size of 512-byte units as the table's rows name it: "4.0" (KB).
+QString XferSizeLabel(uint32_t dwXferUnits);
 
 // The run's refusal of a first transfer size above the last ("启始传输大小 8.0 KB 大于结束传输大小
 // 4.0 KB.  测试未运行.", in the interface's language); empty for sizes in order.
@@ -167,8 +170,10 @@ public:
     void OnFilePrintPreview();   // 57609
     static void OnFilePrintSetup(QWidget* pParent);   // 57606
 
-    // Export: the results in one of EXPORT_FORMATS, the record's data under the document's
-    // title or the chart as shown; the table to the clipboard as tab-separated text.
+    // Export: the results in a format of that suffix, the record's data under the document's
+    // title or the chart as shown (empty for a suffix of no such format); the table to the
+    // clipboard as tab-separated text.
+    static constexpr unsigned EXPORT_CONTENTS = EXPORT_DOCUMENTS | EXPORT_PICTURE;
     QByteArray ExportBytes(const QString& strFormat, const BenchRecord& record);
     QString TableText() const;
     void OnEditCopy();
@@ -220,9 +225,11 @@ private:
     QSize m_fitWhileHidden;    // the frame's size from the last fit, when it was made hidden
 
     // Chart and table (BenchViewChart.cpp).
-    // Writes the first nRows numbers of a column in the smallest unit, from the base one
-    // up, in which all of them fit, and shows the unit under the column.
-    void ShowRateColumn(bool bRead, int nRows);
+    // Writes the numbers of a column in the smallest unit, from the base one up, in which all
+    // of them fit, and shows the unit under the column. A read the run did not reach shows the
+    // number stored in its place with bStoredReads (an opened document, as it always has), and
+    // nothing without (during a run).
+    void ShowRateColumn(bool bRead, bool bStoredReads);
     void ShowRunUnits();            // the run's unit, thousands, under the emptied columns
     void SetRowToolTip(int nRow);   // the row's full figures
     void RefreshDetails();          // the details window, when it is open
@@ -255,8 +262,7 @@ private:
     QRect ResultsRect() const;
     // With pTexts, the labels' texts go there rather than onto the painter.
     void RenderResults(QPainter& painter, SvgTexts* pTexts = nullptr);
-    QByteArray ChartPng();
-    QByteArray ChartSvg();
+    ExportPicture ResultsPicture();
 
     // Printing (BenchViewPrint.cpp): the frame as its widgets drew themselves at the capture,
     // played back onto the page at the printer's resolution; empty where recording failed,

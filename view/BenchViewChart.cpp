@@ -10,6 +10,7 @@
 #include "view/FiguresText.h"
 #include "view/Resource.h"
 #include "view/ScaleDlg.h"
+#include "engine/ResultRows.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 
@@ -103,6 +104,14 @@ QString UnitName(uint32_t dwBase, int nPower)
 
 } // namespace
 
+QString XferSizeLabel(uint32_t dwXferUnits)
+{
+    // Only a damaged file holds a size off the table; it is told in the same form.
+    if (std::has_single_bit(dwXferUnits) && std::countr_zero(dwXferUnits) < CHART_ROWS)
+        return QString::fromLatin1(g_apszXferSize[std::countr_zero(dwXferUnits)]);
+    return QString::number(dwXferUnits / 2.0, 'f', 1);
+}
+
 uint64_t FullScaleChoice(int i)
 {
     return i < kTableScales ? g_adwFullScale[i] : kLargerFullScales[std::min(i - kTableScales, int(std::size(kLargerFullScales)) - 1)];
@@ -140,15 +149,16 @@ CHART_LAYOUT CBenchView::GetChartLayout() const
 void CBenchView::DrawRateBar(int nIndex, QPainter* pDC)
 {
     const CBenchDoc* pDoc = GetDocument();
-    const QRect rcBar = RateBarRect(pDC ? m_Layout : GetChartLayout(), nIndex, pDoc->RateOf(nIndex), m_dwFullScale);
+    const std::optional<PhaseResult> phase = PhaseOf(*pDoc, nIndex);
+    const QRect rcBar = phase ? RateBarRect(pDC ? m_Layout : GetChartLayout(), nIndex, phase->qwRate, m_dwFullScale) : QRect();
     if (pDC) {
         if (!rcBar.isEmpty())
-            FillBar(*pDC, rcBar, (nIndex & 1) ? kRead : kWrite, IsHeldRate(*pDoc, nIndex));
+            FillBar(*pDC, rcBar, (nIndex & 1) ? kRead : kWrite, phase->bHeld);
         return;
     }
     // Outside a paint: the number in thousands of bytes per second, and just this bar now.
     m_dwRateBase = 1000;
-    ShowRateColumn(nIndex & 1, (pDoc->m_wRateCount + (nIndex & 1 ? 0 : 1)) / 2);
+    ShowRateColumn(nIndex & 1, false);
     SetRowToolTip(nIndex / 2);
     RefreshDetails();
     if (!rcBar.isEmpty())
@@ -173,12 +183,21 @@ void CBenchView::RefreshDetails()
         m_pDetails->Refresh(*GetDocument());
 }
 
-void CBenchView::ShowRateColumn(bool bRead, int nRows)
+void CBenchView::ShowRateColumn(bool bRead, bool bStoredReads)
 {
     const CBenchDoc* pDoc = GetDocument();
     const int nFirstID = bRead ? IDC_READ_RATE_FIRST : IDC_WRITE_RATE_FIRST;
-    const int nRates = std::min<int>(pDoc->m_wRateCount, MAX_RATES);
-    const int nEnd = std::min(2 * nRows, MAX_RATES);
+    std::vector<std::pair<uint64_t, bool>> aRates;   // each row's rate and whether it is held
+    for (const ResultRow& row : ResultRows(*pDoc)) {
+        if (const std::optional<PhaseResult> phase = bRead ? row.read : row.write) {
+            aRates.emplace_back(phase->qwRate, phase->bHeld);
+            continue;
+        }
+        if (!bStoredReads)
+            break;
+        const uint32_t dwStored = pDoc->m_dwRate[2 * row.nRow + 1];
+        aRates.emplace_back(dwStored, !pDoc->m_bFigures && dwStored == UINT32_MAX);
+    }
     // The smallest unit, from the base one up, in which every number of the column fits.
     for (int nPower = 0; nPower < 3; ++nPower) {
         uint64_t qwUnit = m_dwRateBase;
@@ -186,12 +205,9 @@ void CBenchView::ShowRateColumn(bool bRead, int nRows)
             qwUnit *= m_dwRateBase;
         std::vector<QString> aTexts;
         bool bFits = true;
-        for (int i = bRead ? 1 : 0; i < nEnd; i += 2) {
-            // Past the count only the stored number is there to show.
-            const uint64_t qwRate = i < nRates ? pDoc->RateOf(i) : pDoc->m_dwRate[i];
-            const bool bHeld = IsHeldRate(*pDoc, i);
+        for (const auto& [qwRate, bHeld] : aRates) {
             const QString strText = (bHeld ? QStringLiteral("≥") : QString()) + QString::number(qwRate / qwUnit);
-            const QWidget* pCell = control(nFirstID + i / 2);
+            const QWidget* pCell = control(nFirstID + int(aTexts.size()));
             bFits = bFits && pCell->fontMetrics().horizontalAdvance(strText) <= pCell->contentsRect().width();
             aTexts.push_back(strText);
         }
@@ -213,10 +229,10 @@ void CBenchView::ShowRunUnits()
 
 void CBenchView::SetRowToolTip(int nRow)
 {
-    const CBenchDoc* pDoc = GetDocument();
     QString strTip;
-    for (int i = 2 * nRow; i < std::min<int>(2 * nRow + 2, pDoc->m_wRateCount); ++i)
-        strTip += (strTip.isEmpty() ? QString() : QStringLiteral("\n")) + PhaseSummary(*pDoc, i);
+    for (int i = 2 * nRow; i < 2 * nRow + 2; ++i)
+        if (const std::optional<PhaseResult> phase = PhaseOf(*GetDocument(), i))
+            strTip += (strTip.isEmpty() ? QString() : QStringLiteral("\n")) + PhaseSummary(*phase);
     for (int nFirstID : {IDC_ROW_LABEL_FIRST, IDC_WRITE_RATE_FIRST, IDC_READ_RATE_FIRST})
         control(nFirstID + nRow)->setToolTip(strTip);
 }
@@ -312,41 +328,35 @@ void CBenchView::OnDraw(QPainter& dc, const QRect& rcClip)
         dc.fillRect(QRect(x, layout.y + 1, 1, layout.cy - 2), kGrid);
     }
 
-    const int nRates = std::min<int>(GetDocument()->m_wRateCount, MAX_RATES);
-    for (int i = 0; i < nRates; ++i)
-        DrawRateBar(i, &dc);
+    for (const ResultRow& row : ResultRows(*GetDocument())) {
+        DrawRateBar(row.write.nEntry, &dc);
+        if (row.read)
+            DrawRateBar(row.read->nEntry, &dc);
+    }
 }
 
 void CBenchView::UpdateResults()
 {
     CBenchDoc* pDoc = GetDocument();
+    const std::vector<ResultRow> aRows = ResultRows(*pDoc);
     if (pDoc->m_wRateCount != 0) {
-        uint64_t qwMaxRate = pDoc->m_dwMaxRate;
-        if (pDoc->m_bFigures) {
-            qwMaxRate = 0;
-            for (int i = 0; i < std::min<int>(pDoc->m_wRateCount, MAX_RATES); ++i)
-                qwMaxRate = std::max(qwMaxRate, pDoc->RateOf(i));
-        }
+        // The stored largest rate is 32 bits; the full figures tell the true one.
+        const BestRates best = BestRatesOf(aRows);
+        const uint64_t qwMaxRate = pDoc->m_bFigures ? std::max(best.qwWrite.value_or(0), best.qwRead.value_or(0)) : pDoc->m_dwMaxRate;
         pDoc->m_dwMaxRate = 0;
         UpdateMaxRate(qwMaxRate);
     }
 
-    const int nFirstSize = std::countr_zero(pDoc->m_wXferFrom);
     for (int r = 0; r < CHART_ROWS; ++r) {
-        QString strSize;
-        // A first size outside the table leaves the label blank rather than reading past it.
-        if (2 * r < pDoc->m_wRateCount && nFirstSize + r < CHART_ROWS)
-            strSize = g_apszXferSize[nFirstSize + r];
-        SetDlgItemText(IDC_ROW_LABEL_FIRST + r, strSize);
+        SetDlgItemText(IDC_ROW_LABEL_FIRST + r, r < int(aRows.size()) ? XferSizeLabel(aRows[size_t(r)].dwXferUnits) : QString());
         SetDlgItemText(IDC_WRITE_RATE_FIRST + r, QString());
         SetDlgItemText(IDC_READ_RATE_FIRST + r, QString());
         SetRowToolTip(r);
     }
     // A row with a write rate only shows both numbers, as it always has.
-    const int nRows = (std::min<int>(pDoc->m_wRateCount, MAX_RATES) + 1) / 2;
     m_dwRateBase = 1024;
-    ShowRateColumn(false, nRows);
-    ShowRateColumn(true, nRows);
+    ShowRateColumn(false, true);
+    ShowRateColumn(true, true);
     RefreshDetails();
 
     update(QRect(m_Layout.x, m_Layout.y, m_Layout.cx, m_Layout.cy));

@@ -1,12 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 
-#include "document/ResultExport.h"
 #include "view/BenchView.h"
-#include "view/ExportFile.h"
 #include "view/ExportFormats.h"
 #include "view/Resource.h"
 #include "view/SvgTexts.h"
@@ -16,12 +13,6 @@ namespace {
 // Pixels per layout pixel of the PNG: sharp on high-resolution screens and in documents.
 constexpr int PNG_SCALE = 2;
 
-}
-
-QString ExportFormatOf(const QString& strPath)
-{
-    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
-    return EXPORT_FORMATS.contains(strSuffix) ? strSuffix : QString();
 }
 
 QRect CBenchView::ResultsRect() const { return control(IDC_RESULTS_GROUP)->geometry(); }
@@ -54,25 +45,18 @@ void CBenchView::RenderResults(QPainter& painter, SvgTexts* pTexts)
     }
 }
 
-QByteArray CBenchView::ChartPng()
+ExportPicture CBenchView::ResultsPicture()
 {
-    return PaintedPng(ResultsRect().size(), PNG_SCALE, [this](QPainter& painter) { RenderResults(painter); });
-}
-
-QByteArray CBenchView::ChartSvg()
-{
-    return PaintedSvg(ResultsRect().size(), QString::fromStdString(GetDocument()->GetTitle()),
-                      [this](QPainter& painter, SvgTexts& texts) { RenderResults(painter, &texts); }, logicalDpiX());
+    return {ResultsRect().size(), QString::fromStdString(GetDocument()->GetTitle()), PNG_SCALE, logicalDpiX(),
+            [this](QPainter& painter, SvgTexts* pTexts) { RenderResults(painter, pTexts); }};
 }
 
 QByteArray CBenchView::ExportBytes(const QString& strFormat, const BenchRecord& record)
 {
-    if (strFormat == QLatin1String("png"))
-        return ChartPng();
-    if (strFormat == QLatin1String("svg"))
-        return ChartSvg();
-    const ExportedDocument document{record, QString::fromStdString(GetDocument()->GetTitle())};
-    return strFormat == QLatin1String("csv") ? ResultsCsv(document) : ResultsJson({document});
+    const ExportFormat* pFormat = FindExportFormat(strFormat, EXPORT_CONTENTS);
+    if (!pFormat)
+        return {};
+    return ::ExportBytes(*pFormat, {{{record, QString::fromStdString(GetDocument()->GetTitle())}}, nullptr, ResultsPicture()});
 }
 
 // The table as it stands, one line per row shown: size, write, read, each rate column headed

@@ -20,6 +20,7 @@
 #include <numeric>
 
 #include "engine/Globals.h"
+#include "engine/ResultRows.h"
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/BenchView.h"
@@ -231,7 +232,7 @@ void CBenchView::PrintTitle(QPainter& painter, QPrinter& printer, const QRect& r
     painter.restore();
 }
 
-bool CBenchView::HasDetailsPage() const { return m_pDocument->m_bFigures && m_pDocument->m_wRateCount > 0; }
+bool CBenchView::HasDetailsPage() const { return m_pDocument->m_bFigures && !ResultRows(*m_pDocument).empty(); }
 
 // The details table in text, within the same margins as the picture: three quarters of an inch.
 void CBenchView::OnPrintDetails(QPainter& painter, QPrinter& printer)

@@ -4,8 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -23,6 +21,7 @@
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/ExportFile.h"
+#include "view/ExportFormats.h"
 #include "view/SvgTexts.h"
 
 namespace {
@@ -54,8 +53,8 @@ qint64 MinRate(const Comparison& comparison, CompareShow show)
         for (const ComparedRun::Point& point : run.aPoints) {
             if (show != CompareShow::Read && point.nWrite > 0)
                 nMin = std::min(nMin, point.nWrite);
-            if (show != CompareShow::Write && point.nRead > 0)
-                nMin = std::min(nMin, point.nRead);
+            if (show != CompareShow::Write && point.nRead.value_or(0) > 0)
+                nMin = std::min(nMin, *point.nRead);
         }
     return nMin;
 }
@@ -315,31 +314,20 @@ void CCompareView::FillTable()
 
 bool CCompareView::ExportTo(const QString& strPath)
 {
-    const QString strSuffix = QFileInfo(strPath).suffix().toLower();
-    QByteArray bytes;
-    const QRect rc(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560)));
-    const auto paint = [&](QPainter& painter) { PaintComparison(painter, rc, m_comparison, m_show, m_bLog); };
-    if (strSuffix == "csv") {
-        bytes = m_comparison.Csv().toUtf8();
-    } else if (strSuffix == "png") {
-        bytes = PaintedPng(rc.size(), 1, paint);
-    } else if (strSuffix == "svg") {
-        bytes = PaintedSvg(rc.size(), tr("比较运行"), [&](QPainter& painter, SvgTexts& texts) {
-            PaintComparison(painter, rc, m_comparison, m_show, m_bLog, &texts);
-        });
-    } else {
-        Messages().Show(TEXT_NOOP("Messages", "只能导出 .png, .svg 或 .csv 文件."), MessageIcon::Exclamation);
+    const ExportFormat* pFormat = ExportFormatOfName(strPath, EXPORT_CONTENTS);
+    if (!pFormat)
         return false;
-    }
-    return WriteExportFile(strPath, bytes);
+    const QRect rc(QPoint(0, 0), m_pChart->size().expandedTo(QSize(900, 560)));
+    const ExportPicture picture{rc.size(), tr("比较运行"), 1, 72, [&](QPainter& painter, SvgTexts* pTexts) {
+                                    PaintComparison(painter, rc, m_comparison, m_show, m_bLog, pTexts);
+                                }};
+    return WriteExportFile(strPath, ExportBytes(*pFormat, {{}, &m_comparison, picture}));
 }
 
 void CCompareView::OnExport()
 {
-    const QString strPath = QFileDialog::getSaveFileName(this, tr("导出比较"), QString(),
-                                                         tr("PNG 图像 (*.png);;SVG 图像 (*.svg);;CSV 表格 (*.csv)"));
-    if (!strPath.isEmpty())
-        ExportTo(strPath);
+    if (const std::optional<QString> path = AskExportName(this, tr("导出比较"), EXPORT_CONTENTS))
+        ExportTo(*path);
 }
 
 void CCompareView::OnPrint()

@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include "history/Comparison.h"
+#include "view/ExportFormats.h"
 
 class QCheckBox;
 class QComboBox;
@@ -37,7 +38,8 @@ public:
     bool Logarithmic() const { return m_bLog; }
     QTableWidget* Table() const { return m_pTable; }
 
-    // Writes the chart (PNG, SVG) or the numbers (CSV) to strPath; false after a message.
+    // Writes the chart (PNG, SVG) or the numbers (CSV) to strPath, by its suffix; false after a message.
+    static constexpr unsigned EXPORT_CONTENTS = EXPORT_COMPARISON | EXPORT_PICTURE;
     bool ExportTo(const QString& strPath);
     void OnExport();
     void OnPrint();

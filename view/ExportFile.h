@@ -32,4 +32,4 @@ bool PrintPages(QPrinter& printer, const std::function<bool()>& paint, std::stri
 // paint hands its texts to the SvgTexts, which writes them by their boxes.
 QByteArray PaintedPng(QSize size, qreal dScale, const std::function<void(QPainter&)>& paint);
 QByteArray PaintedSvg(QSize size, const QString& strTitle, const std::function<void(QPainter&, SvgTexts&)>& paint,
-                      int nDpi = 72);
+                      int nDpi);

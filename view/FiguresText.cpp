@@ -1,11 +1,8 @@
 #include "view/FiguresText.h"
 
 #include <QCoreApplication>
-#include <algorithm>
-#include <bit>
 
 #include "view/BenchView.h"
-#include "view/Resource.h"
 
 namespace {
 
@@ -16,25 +13,19 @@ QString MegaBytes(uint64_t qwRate, bool bHeld)
     return (bHeld ? QStringLiteral("≥") : QString()) + QString::number(double(qwRate) / 1e6, 'f', 1);
 }
 
-QString PhaseName(int i) { return i & 1 ? QCoreApplication::translate("FiguresText", "读取") : QCoreApplication::translate("FiguresText", "写入"); }
-
-QString SizeLabel(const BenchRecord& record, int i)
+QString PhaseName(const PhaseResult& phase)
 {
-    const int nFirst = record.m_wXferFrom ? std::countr_zero(record.m_wXferFrom) : 0;
-    const int nIndex = nFirst + i / 2;
-    return nIndex < CHART_ROWS ? QString::fromLatin1(g_apszXferSize[nIndex]) : QString();
+    return phase.IsRead() ? QCoreApplication::translate("FiguresText", "读取") : QCoreApplication::translate("FiguresText", "写入");
 }
 
 } // namespace
 
-bool IsHeldRate(const BenchRecord& record, int i) { return !record.m_bFigures && record.m_dwRate[i] == UINT32_MAX; }
-
-QString PhaseSummary(const BenchRecord& record, int i)
+QString PhaseSummary(const PhaseResult& phase)
 {
-    QString strLine = PhaseName(i) + ' ' + MegaBytes(record.RateOf(i), IsHeldRate(record, i)) + QCoreApplication::translate("FiguresText", " MB/秒");
-    if (!record.m_bFigures)
+    QString strLine = PhaseName(phase) + ' ' + MegaBytes(phase.qwRate, phase.bHeld) + QCoreApplication::translate("FiguresText", " MB/秒");
+    if (!phase.figures)
         return strLine;
-    const PhaseFigures& f = record.m_aFigures[i];
+    const PhaseFigures& f = *phase.figures;
     strLine += QStringLiteral(", %1 IOPS").arg(QString::number(f.Iops(), 'f', 0));
     if (f.qwSamples != 0)
         strLine += QCoreApplication::translate("FiguresText", ", 平均 %1, p50 %2, p99 %3, p99.9 %4, 最大 %5 µs")
@@ -52,21 +43,23 @@ QStringList DetailsHeader()
 std::vector<QStringList> DetailsRows(const BenchRecord& record)
 {
     std::vector<QStringList> aRows;
-    const int nCount = std::min<int>(record.m_wRateCount, MAX_RATES);
-    for (int i = 0; i < nCount; ++i) {
-        QStringList row{SizeLabel(record, i), PhaseName(i), MegaBytes(record.RateOf(i), IsHeldRate(record, i))};
-        if (record.m_bFigures) {
-            const PhaseFigures& f = record.m_aFigures[i];
-            row << QString::number(f.Iops(), 'f', 0);
-            if (f.qwSamples != 0)
-                row << Micros(f.qwMeanNs) << Micros(f.qwP50Ns) << Micros(f.qwP99Ns) << Micros(f.qwP999Ns) << Micros(f.qwMaxNs);
-            else
-                row << QString() << QString() << QString() << QString() << QString();
-            row << QString::number(f.qwSamples);
+    for (const ResultRow& result : ResultRows(record)) {
+        for (const std::optional<PhaseResult>& phase : {std::optional(result.write), result.read}) {
+            if (!phase)
+                continue;
+            QStringList row{XferSizeLabel(result.dwXferUnits), PhaseName(*phase), MegaBytes(phase->qwRate, phase->bHeld)};
+            if (const std::optional<PhaseFigures>& f = phase->figures) {
+                row << QString::number(f->Iops(), 'f', 0);
+                if (f->qwSamples != 0)
+                    row << Micros(f->qwMeanNs) << Micros(f->qwP50Ns) << Micros(f->qwP99Ns) << Micros(f->qwP999Ns) << Micros(f->qwMaxNs);
+                else
+                    row << QString() << QString() << QString() << QString() << QString();
+                row << QString::number(f->qwSamples);
+            }
+            while (row.size() < DetailsHeader().size())
+                row << QString();
+            aRows.push_back(row);
         }
-        while (row.size() < DetailsHeader().size())
-            row << QString();
-        aRows.push_back(row);
     }
     return aRows;
 }

@@ -3,16 +3,13 @@
 #include <QStringList>
 #include <vector>
 
-#include "engine/BenchRecord.h"
+#include "engine/ResultRows.h"
 
 // The full figures as the window, its tool tips, the details window and the printed page
 // word them. Rates in MB (1,000,000 bytes) per second, latencies in microseconds.
 
-// Whether BenchRecord::RateOf(i) is a 32-bit rate held at its ceiling.
-bool IsHeldRate(const BenchRecord& record, int i);
-
 // One line for a phase: "写入 11885.9 MB/秒, 1416 IOPS, 平均 702.1 µs, p50 ... 最大 ... µs".
-QString PhaseSummary(const BenchRecord& record, int i);
+QString PhaseSummary(const PhaseResult& phase);
 
 // The details table: a header and one row per measured phase (size, phase, rate, IOPS, the
 // latencies); a document without figures fills only the rates.

@@ -1,7 +1,6 @@
 #include "view/HistoryWindow.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +24,7 @@
 #include "platform/MessageService.h"
 #include "platform/Translate.h"
 #include "view/ExportFile.h"
+#include "view/ExportFormats.h"
 
 struct CHistoryWindow::ChosenRun {
     qint64 nId;
@@ -282,9 +282,12 @@ void CHistoryWindow::OnCompare()
 
 void CHistoryWindow::ExportSelection(const QString& strPath)
 {
+    const ExportFormat* pFormat = ExportFormatOfName(strPath, EXPORT_DOCUMENTS);
+    if (!pFormat)
+        return;
     // The runs leave as their documents would: through the results export, named by the
     // document's file where it had one, else by host and date.
-    ReadSelection([strPath](const QList<ChosenRun>& aRuns) {
+    ReadSelection([strPath, pFormat](const QList<ChosenRun>& aRuns) {
         std::vector<ExportedDocument> aDocuments;
         for (const ChosenRun& run : aRuns) {
             const QString strDocumentPath = run.Cell(HistoryModel::DocumentPath);
@@ -292,14 +295,7 @@ void CHistoryWindow::ExportSelection(const QString& strPath)
                                                   ? run.Cell(HistoryModel::Host) + " " + run.Cell(HistoryModel::RecordedAt)
                                                   : QFileInfo(strDocumentPath).fileName()});
         }
-        QByteArray bytes;
-        if (QFileInfo(strPath).suffix().toLower() == "json") {
-            bytes = ResultsJson(aDocuments);
-        } else {
-            for (const ExportedDocument& document : aDocuments)
-                bytes += ResultsCsv(document);
-        }
-        WriteExportFile(strPath, bytes);
+        WriteExportFile(strPath, ExportBytes(*pFormat, {aDocuments}));
     });
 }
 
@@ -309,7 +305,6 @@ void CHistoryWindow::OnExport()
         Messages().Show(TEXT_NOOP("Messages", "请选择要导出的运行."), MessageIcon::Information);
         return;
     }
-    const QString strPath = QFileDialog::getSaveFileName(this, tr("导出运行"), QString(), tr("CSV 表格 (*.csv);;JSON (*.json)"));
-    if (!strPath.isEmpty())
-        ExportSelection(strPath);
+    if (const std::optional<QString> path = AskExportName(this, tr("导出运行"), EXPORT_DOCUMENTS))
+        ExportSelection(*path);
 }

@@ -45,8 +45,9 @@ public:
     void OnDelete(bool bAsk = true);
     void OnCompare();
     void OnExport();
-    // Writes the selected runs to strPath as the results export does: JSON (.json) of them all,
-    // else the CSV of each in turn; a message when they cannot be read or written.
+    // Writes the selected runs to strPath as the results export does, in the data format its
+    // suffix names: the CSV of each in turn, or JSON of them all; a message when it names none,
+    // or the runs cannot be read or written.
     void ExportSelection(const QString& strPath);
 
 signals:

@@ -201,10 +201,6 @@
         <translation>Export Comparison</translation>
     </message>
     <message>
-        <source>PNG 图像 (*.png);;SVG 图像 (*.svg);;CSV 表格 (*.csv)</source>
-        <translation>PNG image (*.png);;SVG image (*.svg);;CSV table (*.csv)</translation>
-    </message>
-    <message>
         <source>对数坐标(&amp;L)</source>
         <translation>&amp;Logarithmic axis</translation>
     </message>
@@ -331,10 +327,6 @@
     <message>
         <source>导出运行</source>
         <translation>Export Runs</translation>
-    </message>
-    <message>
-        <source>CSV 表格 (*.csv);;JSON (*.json)</source>
-        <translation>CSV table (*.csv);;JSON (*.json)</translation>
     </message>
     <message>
         <source>正在读取历史记录...</source>
@@ -736,6 +728,9 @@ System language</translation>
         <source>导出</source>
         <translation>Export</translation>
     </message>
+</context>
+<context>
+    <name>ExportFormats</name>
     <message>
         <source>CSV 表格 (*.csv)</source>
         <translation>CSV table (*.csv)</translation>
@@ -1067,10 +1062,6 @@ All other information will be loaded.</translation>
         <translation>The test completed successfully.</translation>
     </message>
     <message>
-        <source>只能导出 .png, .svg 或 .csv 文件.</source>
-        <translation>Only .png, .svg or .csv files can be exported.</translation>
-    </message>
-    <message>
         <source>请选择一次运行.</source>
         <translation>Please select a run.</translation>
     </message>
@@ -1091,12 +1082,6 @@ All other information will be loaded.</translation>
     <message>
         <source>请选择 2 到 8 个测试结果进行比较.</source>
         <translation>Please select 2 to 8 test results to compare.</translation>
-    </message>
-    <message>
-        <source>导出失败.
-%1: 文件名须以 .csv, .json, .png 或 .svg 结尾.</source>
-        <translation>Export failed.
-%1: the file name must end in .csv, .json, .png or .svg.</translation>
     </message>
     <message>
         <source>启始传输大小 %1 KB 大于结束传输大小 %2 KB.  测试未运行.</source>
@@ -1135,6 +1120,16 @@ All other information will be loaded.</translation>
     <message>
         <source>驱动器 %1 不在这台机器的驱动器中: %2.</source>
         <translation>Drive %1 is none of this machine&apos;s drives: %2.</translation>
+    </message>
+    <message>
+        <source>导出失败.
+%1: 文件名须以 %2 结尾.</source>
+        <translation>Export failed.
+%1: the file name must end in %2.</translation>
+    </message>
+    <message>
+        <source>%1 或 %2</source>
+        <translation>%1 or %2</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/DocumentManager.h"
 #include "app/HelpWindow.h"
 #include "app/MainFrame.h"
@@ -227,6 +229,39 @@ TEST_F(HistoryWindowTest, AnUnreadableRunStopsCompareAndExportWithItsNumber)
     pWindow->ExportSelection(strCsv);
     Settle(pWindow);
     EXPECT_TRUE(QFile::exists(strCsv));
+}
+
+// The history and the comparison offer the formats they have something for, from the one table
+// the main window's export reads: a name asking for another is refused, and nothing is written.
+TEST_F(HistoryWindowTest, AnExportNamedForAFormatTheWindowLacksIsRefused)
+{
+    Record("alpha", "first", 8, 3, 1000000);
+    CHistoryWindow* pWindow = m_pFrame->ShowHistory();
+    Settle(pWindow);
+    pWindow->SelectRows({0});
+    CBenchDoc doc;
+    FillRates(doc, 8, 2, 1000000);
+    CCompareView* pCompare =
+        m_pFrame->CompareRuns({ComparedRun::FromRecord(doc, "a.bmk"), ComparedRun::FromRecord(doc, "b.bmk")});
+    ASSERT_NE(pCompare, nullptr);
+
+    const struct {
+        const char* pszName;
+        std::function<void(const QString&)> exportTo;
+        const char* pszOffered;
+    } aCases[] = {
+        {"runs.png", [&](const QString& strPath) { pWindow->ExportSelection(strPath); Settle(pWindow); }, ".csv 或 .json"},
+        {"runs.JSON.txt", [&](const QString& strPath) { pWindow->ExportSelection(strPath); Settle(pWindow); }, ".csv 或 .json"},
+        {"compared.json", [&](const QString& strPath) { EXPECT_FALSE(pCompare->ExportTo(strPath)); }, ".csv, .png 或 .svg"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszName);
+        m_env.m_messages.m_aEntries.clear();
+        c.exportTo(m_env.File(c.pszName));
+        EXPECT_FALSE(QFile::exists(m_env.File(c.pszName)));
+        EXPECT_EQ(m_env.m_messages.Texts(), std::vector<std::string>{"导出失败.\n" + m_env.File(c.pszName).toStdString() +
+                                                                     ": 文件名须以 " + c.pszOffered + " 结尾."});
+    }
 }
 
 TEST_F(HistoryWindowTest, CompareFilesTakesTwoToEightReadableDocuments)

@@ -223,6 +223,30 @@ TEST_F(Export, TheFilesOwnSettingsLeaveEvenForADriveThisMachineLacks)
     EXPECT_EQ(document["settings"]["bs_min"].toInteger(), 65536);
 }
 
+// The data formats are the file's alone: nothing looks for the drive it names, and nothing but
+// the data is written, whether this machine has that drive or not.
+TEST_F(Export, DataOfADocumentForAnAbsentDriveIsAllThatIsWritten)
+{
+    m_ws.WriteDocument("elsewhere.bmk", BatchWorkspace::ShortRecord('q'));
+    for (const char* pszFormat : {"csv", "json"}) {
+        SCOPED_TRACE(pszFormat);
+        ASSERT_EQ(Run({"--export", pszFormat, Path("elsewhere.bmk")}), 0) << m_ws.Errors().toStdString();
+        EXPECT_EQ(m_ws.Errors().toStdString(), "");
+        const QByteArray absent = m_ws.Output();
+        EXPECT_TRUE(absent.contains("\"drive\": \"q\"") || absent.contains("\r\n# drive: q\r\n")) << absent.toStdString();
+
+        BatchWorkspace present;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(present.Path("q"))));
+        present.AddDrive('q', present.Path("q"));
+        present.WriteFile("elsewhere.bmk", m_ws.ReadFile("elsewhere.bmk"));
+        present.Start({"--export", pszFormat, "elsewhere.bmk"});
+        present.Wait();
+        ASSERT_EQ(present.ExitCode(), 0) << present.Errors().toStdString();
+        EXPECT_EQ(present.Errors().toStdString(), "");
+        EXPECT_EQ(absent, present.Output());
+    }
+}
+
 TEST_F(Export, FailuresSayWhatFailedAndLeaveNothingBehind)
 {
     struct Case {

@@ -2,6 +2,9 @@
 // and the scale dialog.
 #include <QComboBox>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QTableWidget>
 #include <QPushButton>
@@ -11,10 +14,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "document/BenchDoc.h"
+#include "document/ResultExport.h"
+#include "engine/RunProgress.h"
+#include "history/Comparison.h"
+#include "history/RunEntry.h"
 #include "platform/Drives.h"
 #include "platform/OsVersion.h"
 #include "tests/support/MessageRecorder.h"
@@ -588,4 +598,156 @@ TEST_F(ChartTest, DetailsWindowListsEveryPhaseAndFollowsTheDocument)
     m_pView->OnUpdate();
     EXPECT_EQ(row(0).mid(0, 4), QStringList({"8192.0", "写入", "≥4295.0", ""}));
     EXPECT_TRUE(pDetails->Context()->text().contains("32 位"));
+}
+
+namespace {
+
+// What a reader shows of one transfer size: its write and read rate, none where it shows none.
+struct SeenRow {
+    uint64_t qwBytes;
+    std::optional<uint64_t> qwWrite;
+    std::optional<uint64_t> qwRead;
+    bool operator==(const SeenRow&) const = default;
+};
+
+void PrintTo(const SeenRow& row, std::ostream* pOut)
+{
+    const auto rate = [](const std::optional<uint64_t>& qw) { return qw ? std::to_string(*qw) : std::string("-"); };
+    *pOut << "{" << row.qwBytes << ": " << rate(row.qwWrite) << ", " << rate(row.qwRead) << "}";
+}
+
+uint64_t KbBytes(const QString& strKb) { return uint64_t(strKb.toDouble() * 1024); }
+uint64_t MbRate(const QString& strMb) { return uint64_t(std::llround(strMb.toDouble() * 1e6)); }
+
+// The rows of the results export's CSV: bs, then the write and the read bw_bytes.
+std::vector<SeenRow> CsvRows(const QByteArray& csv)
+{
+    std::vector<SeenRow> rows;
+    QList<QByteArray> lines = csv.split('\n');
+    while (!lines.isEmpty() && !lines.takeFirst().startsWith("bs,")) {
+    }
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> cells = line.trimmed().split(',');
+        if (cells.size() < 9)
+            continue;
+        const auto rate = [](const QByteArray& cell) { return cell.isEmpty() ? std::nullopt : std::optional(cell.toULongLong()); };
+        rows.push_back({cells[0].toULongLong(), rate(cells[1]), rate(cells[8])});
+    }
+    return rows;
+}
+
+std::vector<SeenRow> JsonRows(const QByteArray& json)
+{
+    std::vector<SeenRow> rows;
+    for (const QJsonValue size : QJsonDocument::fromJson(json).object()["documents"][0]["results"].toArray()) {
+        const auto rate = [&](const char* pszPhase) {
+            const QJsonValue phase = size[pszPhase];
+            return phase.isObject() ? std::optional(uint64_t(phase["bw_bytes"].toInteger())) : std::nullopt;
+        };
+        rows.push_back({uint64_t(size["bs"].toInteger()), rate("write"), rate("read")});
+    }
+    return rows;
+}
+
+}  // namespace
+
+// A run cancelled in a read phase, one cancelled before any phase, and a damaged file whose
+// rates run past the largest size: every reader shows the same sizes and rates. An entry just
+// past the count, left there by an earlier pass, is no result for any of them; only the form's
+// table shows it in a read cell whose read never came, as the table always has.
+TEST_F(ChartTest, EveryReaderShowsTheSameSizesAndRates)
+{
+    constexpr uint32_t STALE = 409600000;
+    const struct {
+        const char* pszCase;
+        uint16_t wXferFrom, wXferTo;
+        std::vector<uint32_t> aRates;   // in the order measured; rates that are whole KiB and tenths of MB
+        bool bFigures;
+        std::vector<SeenRow> expected;
+        const char* pszSummary;
+    } aCases[] = {
+        {"cancelled in the 8 KB read", 8, 128, {102400000, 204800000, 307200000}, true,
+         {{4096, 102400000, 204800000}, {8192, 307200000, std::nullopt}},
+         "4.0-64.0 KB, 写入 307.2 MB/s, 读取 204.8 MB/s"},
+        {"cancelled before any phase", 8, 128, {}, false, {}, "4.0-64.0 KB, 写入 未测, 读取 未测"},
+        {"rates past 8192 KB", 8192, 16384, {102400000, 204800000, 307200000, 409600000, 512000000, 614400000}, false,
+         {{4194304, 102400000, 204800000}, {8388608, 307200000, 409600000}},
+         "4096.0-8192.0 KB, 写入 307.2 MB/s, 读取 409.6 MB/s"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        m_doc.OnNewDocument();
+        m_doc.m_wXferFrom = c.wXferFrom;
+        m_doc.m_wXferTo = c.wXferTo;
+        m_doc.m_wRateCount = uint16_t(c.aRates.size());
+        m_doc.m_bFigures = c.bFigures;
+        std::vector<uint32_t> aStored = c.aRates;
+        aStored.push_back(STALE);
+        for (size_t i = 0; i < aStored.size(); ++i) {
+            m_doc.m_dwRate[i] = aStored[i];
+            m_doc.m_aFigures[i] = {.qwBytes = uint64_t(aStored[i]) * 4, .qwRequests = 1000, .dwHundredths = 400};
+        }
+        m_doc.m_dwMaxRate = c.aRates.empty() ? 0 : *std::max_element(c.aRates.begin(), c.aRates.end());
+        m_doc.m_Context.strHost = "bench";
+        m_pView->OnUpdate();
+        m_pView->OnViewDetails();
+
+        // The chart's bars, and the table's numbers in the unit under their column.
+        const QImage img = Grab();
+        const auto bar = [&](int i) { return img.pixel(Layout().x + 2, BarMidY(i)) == ((i & 1) ? kGreen : kRed); };
+        const auto cell = [&](int nFirstID, int nUnitID, int r) { return CellRate(Text(nFirstID + r), Text(nUnitID)); };
+        std::vector<SeenRow> chart;
+        for (int r = 0; r < CHART_ROWS; ++r) {
+            if (Text(IDC_ROW_LABEL_FIRST + r).isEmpty()) {
+                EXPECT_FALSE(bar(2 * r) || bar(2 * r + 1)) << r;
+                EXPECT_EQ((Text(IDC_WRITE_RATE_FIRST + r) + Text(IDC_READ_RATE_FIRST + r)).toStdString(), "") << r;
+                continue;
+            }
+            SeenRow row{KbBytes(Text(IDC_ROW_LABEL_FIRST + r)), std::nullopt, std::nullopt};
+            if (bar(2 * r))
+                row.qwWrite = cell(IDC_WRITE_RATE_FIRST, IDC_WRITE_UNIT, r);
+            if (bar(2 * r + 1))
+                row.qwRead = cell(IDC_READ_RATE_FIRST, IDC_READ_UNIT, r);
+            else
+                EXPECT_EQ(cell(IDC_READ_RATE_FIRST, IDC_READ_UNIT, r), m_doc.m_dwRate[2 * r + 1]) << "the stored number";
+            chart.push_back(row);
+        }
+        EXPECT_EQ(chart, c.expected) << "chart and table";
+
+        std::vector<SeenRow> details;
+        QTableWidget* pDetails = m_pView->GetDetailsDlg()->Table();
+        for (int r = 0; r < pDetails->rowCount(); ++r) {
+            const uint64_t qwBytes = KbBytes(pDetails->item(r, 0)->text());
+            if (details.empty() || details.back().qwBytes != qwBytes)
+                details.push_back({qwBytes, std::nullopt, std::nullopt});
+            const bool bRead = pDetails->item(r, 1)->text() == "读取";
+            (bRead ? details.back().qwRead : details.back().qwWrite) = MbRate(pDetails->item(r, 2)->text());
+        }
+        EXPECT_EQ(details, c.expected) << "details";
+
+        const ExportedDocument exported{m_doc, "partial.bmk"};
+        EXPECT_EQ(CsvRows(ResultsCsv(exported)), c.expected) << "CSV";
+        EXPECT_EQ(JsonRows(ResultsJson({exported})), c.expected) << "JSON";
+
+        std::vector<SeenRow> compared;
+        for (const ComparedRun::Point& point : ComparedRun::FromRecord(m_doc, "partial.bmk").aPoints) {
+            const std::optional<qint64> nRead = point.nRead;
+            compared.push_back({uint64_t(point.nSize), uint64_t(point.nWrite), nRead ? std::optional(uint64_t(*nRead)) : std::nullopt});
+        }
+        EXPECT_EQ(compared, c.expected) << "comparison";
+
+        // The history's entry: the sizes measured and the best of each phase.
+        const RunEntry entry = RunEntry::FromDocument(m_doc, "/");
+        qint64 nBestWrite = 0, nBestRead = 0;
+        for (const SeenRow& row : c.expected) {
+            nBestWrite = std::max(nBestWrite, qint64(row.qwWrite.value_or(0)));
+            nBestRead = std::max(nBestRead, qint64(row.qwRead.value_or(0)));
+        }
+        EXPECT_EQ(entry.nXferFrom, c.expected.empty() ? 0 : qint64(c.expected.front().qwBytes));
+        EXPECT_EQ(entry.nXferTo, c.expected.empty() ? 0 : qint64(c.expected.back().qwBytes));
+        EXPECT_EQ(entry.nBestWrite, nBestWrite);
+        EXPECT_EQ(entry.nBestRead, nBestRead);
+
+        EXPECT_EQ(RunSummaryText(m_doc), c.pszSummary);
+    }
 }
