@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "adapters/StripeGroups.h"
+#include "adapters/StripeLabelLayout.h"
 
 // A description of the maker's adapters and their disks, which the simulated miniport
 // driver answers from. The file is JSON:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "adapters/Adapters.h"
+#include "adapters/AdapterTable.h"
 #include "adapters/StripeGroups.h"
 #include "platform/TextCodec.h"
 

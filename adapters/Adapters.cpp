@@ -4,12 +4,10 @@
 #include <cstring>
 
 #include "adapters/Miniport.h"
+#include "adapters/PortTransport.h"
 #include "platform/MessageService.h"
 #include "platform/TextCodec.h"
 #include "platform/Translate.h"
-
-ADAPTER_INFO g_aAdapters[MAX_ADAPTERS];
-int g_nAdapters = 0;
 
 DRIVER_FAMILY g_aFamilies[FAMILY_COUNT] = {
     {1, 0xFF, 0xFF}, {1, 0xFF, 0xFF}, {1, 0xFF, 0xFF}, {1, 0xFF, 0xFF}, {1, 0xFF, 0xFF},
@@ -135,12 +133,6 @@ void ReportDegradedAdapters()
 
 }
 
-std::string AdapterModelName(const ADAPTER_INFO& info)
-{
-    const auto* psz = reinterpret_cast<const char*>(info.abIdentity + IDENTITY_MODEL_NAME);
-    return std::string(psz, strnlen(psz, MODEL_NAME_SIZE));
-}
-
 void SetMinimumDriverVersions()
 {
     for (int f = 0; f < FAMILY_COUNT; ++f) {
@@ -197,16 +189,6 @@ bool ProbeFamily(int nAdapter, int nFamily)
                     MessageIcon::Stop);
     family.bEnabled = 0;
     return false;
-}
-
-void CloseAdapterPorts()
-{
-    for (int i = 0; i < g_nAdapters; ++i) {
-        if (g_aAdapters[i].hPort != INVALID_PORT_HANDLE)
-            Ports().Close(g_aAdapters[i].hPort);
-        g_aAdapters[i].hPort = INVALID_PORT_HANDLE;
-    }
-    g_nAdapters = 0;
 }
 
 bool EnumerateAdapters()

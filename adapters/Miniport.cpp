@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "adapters/Adapters.h"
+#include "adapters/AdapterTable.h"
 #include "adapters/LittleEndian.h"
 #include "adapters/PortTransport.h"
 

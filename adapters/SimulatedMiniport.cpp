@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "adapters/LittleEndian.h"
-#include "adapters/Miniport.h"
+#include "adapters/MiniportProtocol.h"
 
 namespace {
 

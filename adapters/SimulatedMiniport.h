@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "adapters/AdapterDescription.h"
-#include "adapters/PortTransport.h"
+#include "adapters/PortTransportInterface.h"
 
 // The maker's miniport drivers as a description lays them out: each described port opens,
 // and its driver answers the four control codes from its adapter and disks.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "adapters/Adapters.h"
+#include "adapters/AdapterTable.h"
 #include "adapters/LittleEndian.h"
 #include "adapters/Miniport.h"
 #include "platform/MessageService.h"

@@ -11,6 +11,19 @@ function(quorvex_library name)
   target_link_libraries(${name} PUBLIC ${QL_DEPS})
 endfunction()
 
+# Where the test programs leave the reports of their skipped tests for the end of ctest's output.
+set(QUORVEX_SKIP_REPORTS ${CMAKE_BINARY_DIR}/Testing/skipped)
+
+# quorvex_report_skips(TEST...): ctest entries of GoogleTest programs whose main is
+# RunTestsReportingSkips (tests/support/SkipReport.h): an entry whose every test skipped is
+# counted as skipped, and the skipped tests of any entry are listed with their reasons.
+function(quorvex_report_skips)
+  foreach(test IN LISTS ARGN)
+    set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77
+      ENVIRONMENT_MODIFICATION "QUORVEX_SKIP_REPORT=set:${QUORVEX_SKIP_REPORTS}/${test}")
+  endforeach()
+endfunction()
+
 # quorvex_test(NAME DIR dir [QT_MAIN] [PER_ENGINE] DEPS ...): one GoogleTest program of every .cpp
 # in dir. QT_MAIN gives it a main that creates a QApplication on the offscreen platform.
 # PER_ENGINE runs its io_uring cases ("…/io_uring") as a test of their own, NAME_io_uring, which
@@ -26,18 +39,19 @@ function(quorvex_test name)
   if(QT_QT_MAIN)
     target_link_libraries(${name} PRIVATE quorvex_qt_test_main)
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE quorvex_test_main)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config;XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-data;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(QT_PER_ENGINE)
     add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*/io_uring)
     add_test(NAME ${name}_io_uring COMMAND ${name} --gtest_filter=*/io_uring)
-    set_tests_properties(${name}_io_uring PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    set_tests_properties(${name}_io_uring PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+    quorvex_report_skips(${name}_io_uring)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+  quorvex_report_skips(${name})
 endfunction()
 
 # quorvex_write_layer_links(FILE): one line per target of the tree, "folder target link...",

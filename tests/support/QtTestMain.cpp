@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "tests/support/SkipReport.h"
+
 // Window tests run on Qt's offscreen platform, with the screen that ctest may give it, and one
 // application object.
 int main(int argc, char** argv)
@@ -9,5 +11,5 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return RunTestsReportingSkips();
 }
